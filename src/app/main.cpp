@@ -1,0 +1,37 @@
+// The game: parses its few options, prepares the program folder and runs the
+// main window until it closes.
+
+#include "mainwindow.h"
+#include "programfolder.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+
+#include <cstdio>
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Talvern"));
+    QApplication::setApplicationVersion(QStringLiteral(TALVERN_VERSION));
+    QApplication::setOrganizationName(QStringLiteral("Fyn"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Talvern: a board game for two sides on an 8x8 board."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption dataDir(QStringLiteral("data-dir"),
+                                     QStringLiteral("Keep the program's files in <dir>."),
+                                     QStringLiteral("dir"));
+    parser.addOption(dataDir);
+    parser.process(app);
+
+    const talvern::ProgramFolder folder = talvern::prepareProgramFolder(parser.value(dataDir));
+    if (!folder.error.isEmpty()) {
+        std::fprintf(stderr, "talvern: %s\n", qPrintable(folder.error));
+        return 1;
+    }
+    talvern::MainWindow window(folder);
+    window.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,26 @@
+#pragma once
+// The attention window: up to three lines of text (the third a link) and an
+// Ok button. Every notice and error of the program goes through it.
+
+#include <QDialog>
+
+class QLabel;
+
+namespace talvern {
+
+class TFormLink : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFormLink(QWidget* parent = nullptr);
+    void setLines(const QString& line1, const QString& line2 = {}, const QString& link = {});
+    QString lineText(int index) const;
+
+private:
+    QLabel* labels_[3];
+};
+
+// Shows the attention window modally over parent.
+void ShowAttention(QWidget* parent, const QString& line1, const QString& line2 = {},
+                   const QString& link = {});
+
+} // namespace talvern

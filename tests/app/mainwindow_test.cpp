@@ -1,0 +1,278 @@
+// The main window on the offscreen platform: intro, the click that ends it,
+// the menu screen, menu availability and closing.
+
+#include "app/intro.h"
+#include "app/mainwindow.h"
+#include "app/menuscreen.h"
+#include "app/menustate.h"
+#include "ui/hoverstops.h"
+#include "ui/styledbutton.h"
+#include "ui/theme.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace talvern;
+
+namespace {
+
+struct Window {
+    QTemporaryDir dir;
+    ProgramFolder folder = prepareProgramFolder(dir.path() + QStringLiteral("/Talvern"));
+    MainWindow window{folder};
+
+    Window() {
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        window.canvas()->repaint(); // the first paint runs the rest of the start-up
+    }
+    void click(QPoint at = {450, 300}) {
+        QTest::mouseClick(window.canvas(), Qt::LeftButton, {}, at);
+    }
+    MenuPicture* picture(const char* name) {
+        return window.findChild<MenuPicture*>(QLatin1String(name));
+    }
+    QWidget* child(const char* name) { return window.findChild<QWidget*>(QLatin1String(name)); }
+};
+
+} // namespace
+
+TEST(MainWindow, FixedClientAreaAndTitle) {
+    Window w;
+    EXPECT_EQ(w.window.canvas()->size(), QSize(900, 600));
+    EXPECT_EQ(w.window.windowTitle(), QStringLiteral("Talvern"));
+    EXPECT_FALSE(w.window.windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_EQ(w.window.minimumSize(), w.window.maximumSize());
+}
+
+TEST(MainWindow, IntroThenClickShowsMenuScreen) {
+    Window w;
+    ASSERT_TRUE(w.window.introShown());
+    EXPECT_FALSE(w.window.menuShown());
+    // During the intro the three top menus are off and no picture is shown.
+    EXPECT_FALSE(w.window.findChild<QMenu*>(QStringLiteral("MGame"))->menuAction()->isEnabled());
+    EXPECT_FALSE(w.picture("RxGIFAnPCL")->isVisible());
+    QTest::qWait(60);
+    EXPECT_GT(w.window.intro()->frameNumber(), 1); // Timer2 keeps drawing frames
+
+    w.click();
+    EXPECT_FALSE(w.window.introShown());
+    EXPECT_TRUE(w.window.menuShown());
+    EXPECT_EQ(w.window.intro(), nullptr);
+    EXPECT_TRUE(w.window.findChild<QMenu*>(QStringLiteral("MGame"))->menuAction()->isEnabled());
+
+    // Every menu picture at its place, with its frame when shown.
+    for (const MenuPictureDef& def : menuPictureDefs()) {
+        MenuPicture* p = w.picture(def.control);
+        ASSERT_NE(p, nullptr) << def.control;
+        EXPECT_TRUE(p->isVisible()) << def.control;
+        EXPECT_EQ(p->geometry(), QRect(def.left, def.top, def.width, def.height)) << def.control;
+        EXPECT_GE(p->frameCount(), def.frames) << def.control;
+        if (def.shownFrame >= 0) {
+            EXPECT_EQ(p->frame(), def.shownFrame) << def.control;
+            EXPECT_FALSE(p->isPlaying()) << def.control;
+        } else {
+            EXPECT_TRUE(p->isPlaying()) << def.control;
+        }
+    }
+    for (const ClubButtonDef& def : clubButtonDefs()) {
+        QWidget* b = w.child(def.control);
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->geometry(), QRect(def.left, def.top, 48, 48));
+        // Without a store address the store button stays hidden.
+        EXPECT_EQ(b->isVisible(), QLatin1String(def.control) != QLatin1String("ImGP"));
+        EXPECT_FALSE(b->toolTip().isEmpty());
+    }
+    EXPECT_EQ(w.child("ImAndroid")->toolTip(), QStringLiteral("Download \"Talvern.apk\""));
+    EXPECT_EQ(w.child("ImGP")->toolTip(), QStringLiteral("\"Talvern\" on Google Play"));
+    EXPECT_EQ(w.child("ImCapt")->geometry(), QRect(150, 5, 600, 60));
+    // A second click changes nothing.
+    w.click();
+    EXPECT_TRUE(w.window.menuShown());
+}
+
+TEST(MainWindow, HoverOpensAndClosesAtStopFrames) {
+    Window w;
+    w.click();
+    MenuPicture* pcl = w.picture("RxGIFAnPCL"); // shown 5, stops at 11 on hover, 5 after
+    ASSERT_EQ(pcl->frame(), 5);
+    QTest::mouseMove(pcl, {10, 10});
+    EXPECT_EQ(pcl->hoverState(), HoverStops::State::Opening);
+    EXPECT_TRUE(pcl->isPlaying());
+    for (int i = 0; i < 6; ++i)
+        pcl->step();
+    EXPECT_EQ(pcl->frame(), 11);
+    EXPECT_FALSE(pcl->isPlaying());
+
+    // Leaving it over the window plays it on, round the end, to frame 5.
+    w.window.pointerMovedOverWindow({5, 590});
+    EXPECT_EQ(pcl->hoverState(), HoverStops::State::Closing);
+    EXPECT_TRUE(pcl->isPlaying());
+    // A new hover while closing is ignored.
+    QTest::mouseMove(pcl, {10, 10});
+    EXPECT_EQ(pcl->hoverState(), HoverStops::State::Closing);
+    for (int i = 0; i < 6; ++i)
+        pcl->step();
+    EXPECT_EQ(pcl->frame(), 5);
+    EXPECT_FALSE(pcl->isPlaying());
+    EXPECT_EQ(pcl->hoverState(), HoverStops::State::Idle);
+}
+
+TEST(HoverStops, LeavingBeforeTheHoverFrameStillEndsAtTheAfterFrame) {
+    HoverStops h(4, 8); // the network pictures
+    EXPECT_EQ(h.pointerInside(), HoverStops::Action::Play);
+    EXPECT_EQ(h.frameReached(1), HoverStops::Action::None);
+    EXPECT_EQ(h.pointerOutside(), HoverStops::Action::Play);
+    EXPECT_EQ(h.frameReached(4), HoverStops::Action::None); // passes the hover frame
+    EXPECT_EQ(h.pointerInside(), HoverStops::Action::None);
+    EXPECT_EQ(h.frameReached(8), HoverStops::Action::Stop);
+    EXPECT_EQ(h.state(), HoverStops::State::Idle);
+    EXPECT_EQ(h.pointerOutside(), HoverStops::Action::None);
+}
+
+TEST(MainWindow, ClosingDuringTheIntroClosesWithoutAQuestion) {
+    Window w;
+    ASSERT_TRUE(w.window.introShown());
+    EXPECT_TRUE(w.window.close());
+    EXPECT_FALSE(w.window.isVisible());
+    EXPECT_TRUE(QApplication::topLevelWidgets().size() >= 1);
+    for (QWidget* top : QApplication::topLevelWidgets())
+        EXPECT_FALSE(top->isVisible() && top->inherits("QDialog"));
+}
+
+TEST(MainWindow, ExitFromTheMenuScreen) {
+    Window w;
+    w.click();
+    QAction* exit = w.window.action(QStringLiteral("MExit"));
+    ASSERT_TRUE(exit->isEnabled());
+    exit->trigger();
+    EXPECT_FALSE(w.window.isVisible());
+}
+
+TEST(MenuAvailability, PerScreen) {
+    struct Case {
+        const char* item;
+        bool startUp, menu, single, network, tournament;
+    } cases[] = {
+        {"MGame", false, true, true, true, true},
+        {"MGamePC1", false, true, false, false, false},
+        {"MGameNetT", false, true, false, false, false},
+        {"MWon", false, false, true, true, true},
+        {"MNih", false, false, false, true, false},
+        {"CButton3", false, false, false, true, false},
+        {"MSave", false, false, true, true, true},
+        {"MLoad", false, false, true, false, false},
+        {"MOptions", false, true, true, true, true},
+        {"MExit", false, true, true, true, true},
+        {"MExitM", false, false, true, true, true},
+        {"MScore", false, false, false, false, true},
+        {"CButton1", false, false, false, false, true},
+    };
+    const auto startUp = menuAvailability(Screen::StartUp);
+    const auto menu = menuAvailability(Screen::Menu);
+    const auto single = menuAvailability(Screen::Game, {7, false});
+    const auto network = menuAvailability(Screen::Game, {7, true});
+    const auto tournament = menuAvailability(Screen::Game, {3, false});
+    for (const Case& c : cases) {
+        const QString k = QLatin1String(c.item);
+        EXPECT_EQ(startUp.value(k), c.startUp) << c.item;
+        EXPECT_EQ(menu.value(k), c.menu) << c.item;
+        EXPECT_EQ(single.value(k), c.single) << c.item;
+        EXPECT_EQ(network.value(k), c.network) << c.item;
+        EXPECT_EQ(tournament.value(k), c.tournament) << c.item;
+    }
+    // The network tournament (mode 6 over the network) has no local score.
+    EXPECT_FALSE(menuAvailability(Screen::Game, {6, true}).value(QStringLiteral("MScore")));
+}
+
+TEST(StyledButton, PressGuard) {
+    QWidget host;
+    host.resize(200, 100);
+    StyledButton b(&host);
+    b.setGeometry(10, 10, 100, 30);
+    int activated = 0;
+    QObject::connect(&b, &StyledButton::activated, [&] { ++activated; });
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    // Reached by tabbing only: a click (as from the keyboard's default action) does nothing.
+    b.setFocus();
+    b.click();
+    EXPECT_EQ(activated, 0);
+    // A key press on it arms it.
+    QTest::keyClick(&b, Qt::Key_Space);
+    EXPECT_EQ(activated, 1);
+    // The pointer moving inside arms it too; leaving disarms.
+    QTest::mouseMove(&b, {5, 5});
+    QTest::mouseClick(&b, Qt::LeftButton, {}, {5, 5});
+    EXPECT_EQ(activated, 2);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&b, &leave);
+    b.click();
+    EXPECT_EQ(activated, 2);
+}
+
+TEST(Intro, TitleLayoutAndColourRotation) {
+    const TitleLayout seven = layOutTitle(QStringLiteral("TALVERN"));
+    ASSERT_EQ(seven.x.size(), 7);
+    EXPECT_EQ(seven.x[0], 323);
+    EXPECT_EQ(seven.x[1], 323 + 38);
+    EXPECT_EQ(seven.pixelHeight, 44);
+    // A wide letter moves the start 5 left and shifts every later letter 8 right.
+    const TitleLayout wide = layOutTitle(QStringLiteral("MAXIM"));
+    EXPECT_EQ(wide.x[0], 360 - 5 + 5); // the first M and the I move the start; the last M does not
+    EXPECT_EQ(wide.x[1], wide.x[0] + 38 + 8);
+    EXPECT_EQ(wide.x[4], wide.x[0] + 4 * 38 + 8 - 8);
+    const TitleLayout longTitle = layOutTitle(QStringLiteral("ABCDEFGHIJK"));
+    EXPECT_EQ(longTitle.pixelHeight, 38);
+    EXPECT_EQ(longTitle.y, 230);
+    EXPECT_EQ(longTitle.x[1] - longTitle.x[0], 30);
+
+    IntroAnimation intro(QStringLiteral("TALVERN"), QStringLiteral("date"), QImage(64, 64, QImage::Format_ARGB32),
+                         {QImage(40, 40, QImage::Format_ARGB32), QImage(40, 40, QImage::Format_ARGB32)});
+    intro.tick();
+    const auto first = intro.letterColours();
+    EXPECT_EQ(first[0], qRgb(255, 0, 255));
+    EXPECT_EQ(first[6], qRgb(255, 0, 0)); // Windows 255 is red
+    for (int i = 1; i < 12; ++i)
+        intro.tick();
+    EXPECT_EQ(intro.letterColours(), first);
+    intro.tick(); // frame 12: each letter takes its left neighbour's colour
+    EXPECT_EQ(intro.letterColours()[1], first[0]);
+    EXPECT_EQ(intro.letterColours()[0], first[10]);
+}
+
+TEST(Intro, SpritesRunClockwiseRoundThePath) {
+    const QRect path = IntroAnimation::kSpritePath;
+    QPoint p = path.topLeft();
+    EXPECT_EQ(nextClockwise(p, path), QPoint(186, 132));
+    EXPECT_EQ(nextClockwise(path.topRight(), path), QPoint(670, 133));
+    EXPECT_EQ(nextClockwise(path.bottomRight(), path), QPoint(669, 428));
+    EXPECT_EQ(nextClockwise(path.bottomLeft(), path), QPoint(185, 427));
+    const int perimeter = 2 * (path.width() - 1) + 2 * (path.height() - 1);
+    for (int i = 0; i < perimeter; ++i)
+        p = nextClockwise(p, path);
+    EXPECT_EQ(p, path.topLeft());
+}
+
+TEST(Theme, GradientRows) {
+    const QRgb top = qRgb(0, 128, 0), bottom = qRgb(255, 255, 255);
+    EXPECT_EQ(gradientRow(top, bottom, 0, 600), top);
+    EXPECT_EQ(gradientRow(top, bottom, 599, 600), bottom);
+    // Halfway over three rows: 127.5 rounds to even 128, 191.5 to 192.
+    EXPECT_EQ(gradientRow(top, bottom, 1, 3), qRgb(128, 192, 128));
+    EXPECT_EQ(gradientRow(top, bottom, 0, 1), top);
+    EXPECT_EQ(themeColours(0).GameTopColour, qRgb(0, 128, 0));
+    EXPECT_EQ(themeColours(1).HeadingColour, qRgb(0xFF, 0x64, 0x64));
+}
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
