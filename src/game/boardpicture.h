@@ -1,0 +1,70 @@
+#pragma once
+// The board as the window shows it: the clean board picture (with the
+// coordinate labels turned to the first mover), the pieces drawn on it, and
+// the piece pictures of the chosen set.
+
+#include "core/board.h"
+#include "core/boardgeometry.h"
+
+#include <QImage>
+#include <QString>
+
+namespace talvern {
+
+// The file that holds the library boards.
+inline constexpr const char* kBoardContainer = "FynBoards02.rcc";
+
+struct BoardNames {
+    QString picture; // resource path of the board
+    QString letters; // letters strip
+    QString digits;  // digits strip
+};
+BoardNames boardNames(int board);
+
+struct PieceNames {
+    QString white, red, whiteSmall, redSmall, firstFigure, secondFigure;
+};
+PieceNames pieceNames(int pieceSet);
+
+class BoardPicture {
+public:
+    // Loads the picture of a board. A library board whose container cannot be
+    // found falls back to board 0; the result tells which board was loaded.
+    struct Loaded {
+        int board = 0;
+        bool containerMissing = false;
+    };
+    Loaded loadBoardPicture(int board);
+    void loadPiecePictures(int pieceSet);
+
+    // Turns the labels to the first mover and puts the clean picture into the
+    // board picture.
+    void setLabelOrientation(int firstMover);
+    // Repaints one cell of the board picture with the piece of a side (0: none).
+    void drawCell(int row, int col, int value);
+    // Clean picture, then every cell row by row.
+    void drawAll(const GameBoard& board);
+
+    int board() const { return board_; }
+    const BoardGeometry& geometry() const { return boardGeometry(board_); }
+    int firstMover() const { return firstMover_; }
+    const QImage& image() const { return image_; }
+    const QImage& clean() const { return clean_; }
+    // The piece picture of a side: the first mover is always white.
+    const QImage& piece(int side) const;
+    const QImage& smallPiece(int side) const;
+    // The rectangle of the clean picture that lies under the piece of a cell.
+    QRect pieceRect(int row, int col) const;
+
+private:
+    int board_ = 0;
+    int pieceSet_ = 1;
+    int firstMover_ = 2;
+    QImage loaded_;   // the picture as loaded, with the labels of a side-2 first mover
+    QImage letters_, digits_;
+    QImage clean_;
+    QImage image_;
+    QImage white_, red_, whiteSmall_, redSmall_;
+};
+
+} // namespace talvern

@@ -1,0 +1,79 @@
+#include "computeropponent.h"
+
+#include "core/ai/search.h"
+
+#include <QElapsedTimer>
+#include <QFuture>
+#include <QtConcurrent>
+
+#include <chrono>
+
+namespace talvern {
+
+struct ComputerOpponent::Job {
+    StepRequest request;
+    std::atomic<bool> cancelled{false};
+    ai::SearchResult result;
+    qint64 ms = 0;
+};
+
+ComputerOpponent::ComputerOpponent(QObject* parent)
+    : Opponent(parent),
+      rng_(static_cast<std::mt19937::result_type>(
+          std::chrono::steady_clock::now().time_since_epoch().count())) {}
+
+ComputerOpponent::~ComputerOpponent() {
+    cancel();
+    QThreadPool::globalInstance()->waitForDone();
+}
+
+void ComputerOpponent::requestStep(const StepRequest& request) {
+    cancel();
+    auto job = std::make_shared<Job>();
+    job->request = request;
+    current_ = job;
+    busy_ = true;
+    // The generator is used on the worker thread only while this job runs;
+    // a new job starts only after the old one finished or was abandoned, so
+    // each job gets its own copy.
+    const std::mt19937 rng = rng_;
+    rng_.discard(1);
+    auto* watcher = new QFutureWatcher<void>(this);
+    connect(watcher, &QFutureWatcher<void>::finished, this, [this, watcher, job] {
+        watcher->deleteLater();
+        finished(job);
+    });
+    watcher->setFuture(QtConcurrent::run([job, rng]() mutable {
+        QElapsedTimer t;
+        t.start();
+        ai::SearchControl control;
+        control.cancel = &job->cancelled;
+        const StepRequest& r = job->request;
+        ChainVisited visited = r.visited;
+        job->result =
+            ai::chooseStep(r.board, r.mask, visited, r.chain, r.depth, r.diagonal, rng, control);
+        job->ms = t.elapsed();
+    }));
+}
+
+void ComputerOpponent::cancel() {
+    if (current_)
+        current_->cancelled = true;
+    current_.reset();
+    busy_ = false;
+}
+
+void ComputerOpponent::finished(const std::shared_ptr<Job>& job) {
+    if (job != current_ || job->cancelled)
+        return;
+    current_.reset();
+    busy_ = false;
+    lastSearchMs_ = job->ms;
+    if (!job->result.hasMove) {
+        Q_EMIT stepReady(std::nullopt);
+        return;
+    }
+    Q_EMIT stepReady(OpponentStep{job->result.origin, job->result.target});
+}
+
+} // namespace talvern

@@ -1,0 +1,36 @@
+#include "containers.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QResource>
+
+#ifndef TALVERN_DATA_DIR
+#define TALVERN_DATA_DIR "/usr/share/talvern"
+#endif
+
+namespace talvern {
+
+QString findContainer(const QString& fileName) {
+    const QDir exe(QCoreApplication::applicationDirPath());
+    const QStringList places{exe.absoluteFilePath(fileName),
+                             exe.absoluteFilePath(QStringLiteral("../") + fileName),
+                             QDir(QStringLiteral(TALVERN_DATA_DIR)).absoluteFilePath(fileName)};
+    for (const QString& path : places)
+        if (QFileInfo(path).isFile())
+            return QDir::cleanPath(path);
+    return {};
+}
+
+bool openContainer(const QString& fileName) {
+    static QHash<QString, bool> opened;
+    if (auto it = opened.constFind(fileName); it != opened.constEnd())
+        return it.value();
+    const QString path = findContainer(fileName);
+    const bool ok = !path.isEmpty() && QResource::registerResource(path);
+    opened.insert(fileName, ok);
+    return ok;
+}
+
+} // namespace talvern
