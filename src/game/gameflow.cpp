@@ -81,7 +81,6 @@ void GameFlow::newGame() {
     chain_ = false;
     picked_ = {0, 0};
     turnOrigin_ = lastDestination_ = {0, 0};
-    moveNumber_ = 1;
     localHasMoved_ = opponentHasMoved_ = false;
     passesInARow_ = 0;
     localClock_.reset();
@@ -144,7 +143,6 @@ void GameFlow::completeLocalTurn(bool byRightButton) {
     mask_ = computeMovableMask(Side1, board_, setup_.diagonal);
     visited_ = freshChainVisited();
     Q_EMIT moveCompleted(Side2, turnOrigin_, lastDestination_);
-    ++moveNumber_;
     turn_ = 1;
     Q_EMIT announce(lastDestination_, true);
     chain_ = false;
@@ -195,7 +193,6 @@ void GameFlow::applyOpponentStep(std::optional<OpponentStep> step) {
         chain_ = false;
         Q_EMIT announce(lastDestination_, true);
         Q_EMIT moveCompleted(Side1, turnOrigin_, lastDestination_);
-        ++moveNumber_;
         passesInARow_ = 0;
         finishOpponentTurn();
         return;
@@ -213,7 +210,6 @@ void GameFlow::applyOpponentStep(std::optional<OpponentStep> step) {
     }
     Q_EMIT announce(step->target, true);
     Q_EMIT moveCompleted(Side1, turnOrigin_, lastDestination_);
-    ++moveNumber_;
     passesInARow_ = 0;
     finishOpponentTurn();
 }

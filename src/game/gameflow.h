@@ -80,7 +80,6 @@ public:
     int turn() const { return turn_; }
     GameResult result() const { return result_; }
     int phase() const { return phase_; }
-    int moveNumber() const { return moveNumber_; }
     bool chainInProgress() const { return chain_; }
     bool thinking() const { return opponent_ && opponent_->busy(); }
     Cell turnOrigin() const { return turnOrigin_; }
@@ -126,7 +125,6 @@ private:
     int turn_ = 0;
     GameResult result_ = GameResult::Running;
     int phase_ = 0;
-    int moveNumber_ = 1;
     bool chain_ = false;
     bool localHasMoved_ = false;
     bool opponentHasMoved_ = false;
