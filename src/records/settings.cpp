@@ -239,7 +239,9 @@ QByteArray settingsFileContent(const TSettings& s) {
 
 bool WriteSettings(const TSettings& s, const QString& programFolder) {
     QSaveFile file(settingsFilePath(programFolder));
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered, so a short write (full disk) shows in write()'s count; a
+    // buffered QSaveFile can commit a cut file without reporting it.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
     const QByteArray content = settingsFileContent(s);
     if (file.write(content) != content.size()) {
