@@ -12,6 +12,7 @@ namespace talvern {
 
 struct ComputerOpponent::Job {
     StepRequest request;
+    std::mt19937 rng;
     std::atomic<bool> cancelled{false};
     ai::SearchResult result;
     qint64 ms = 0;
@@ -33,17 +34,16 @@ void ComputerOpponent::requestStep(const StepRequest& request) {
     job->request = request;
     current_ = job;
     busy_ = true;
-    // The generator is used on the worker thread only while this job runs;
-    // a new job starts only after the old one finished or was abandoned, so
-    // each job gets its own copy.
-    const std::mt19937 rng = rng_;
+    // Each job draws from its own copy of the generator, moved on by one
+    // draw per job, so an abandoned job cannot race with a new one.
+    job->rng = rng_;
     rng_.discard(1);
     auto* watcher = new QFutureWatcher<void>(this);
     connect(watcher, &QFutureWatcher<void>::finished, this, [this, watcher, job] {
         watcher->deleteLater();
         finished(job);
     });
-    watcher->setFuture(QtConcurrent::run([job, rng]() mutable {
+    watcher->setFuture(QtConcurrent::run([job] {
         QElapsedTimer t;
         t.start();
         ai::SearchControl control;
@@ -51,7 +51,7 @@ void ComputerOpponent::requestStep(const StepRequest& request) {
         const StepRequest& r = job->request;
         ChainVisited visited = r.visited;
         job->result =
-            ai::chooseStep(r.board, r.mask, visited, r.chain, r.depth, r.diagonal, rng, control);
+            ai::chooseStep(r.board, r.mask, visited, r.chain, r.depth, r.diagonal, job->rng, control);
         job->ms = t.elapsed();
     }));
 }
