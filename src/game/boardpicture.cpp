@@ -1,5 +1,6 @@
 #include "boardpicture.h"
 
+#include "ui/artnames.h"
 #include "ui/containers.h"
 #include "ui/pictures.h"
 
@@ -10,16 +11,6 @@ namespace talvern {
 
 namespace {
 
-// clang-format off
-const char* const kLibraryBoards[kBoardCount] = {
-    "Board0", "QEL2BMARB", "Qel2GMarb", "Qel2TMarb", "Qel2Maple", "Qel2Mahog", "Qel2Metal", "Board7",
-    "Qel3BMarb", "Qel3GMarb", "Qel3GrMar", "Qel3NAMar", "Qel3Maple", "Qel3Mahog", "Qel3BMeta",
-    "Qel3WMeta", "Qel3IsleL", "Qel3Irish", "Qel3Stone", "Qel3NutsB", "Qel3Medie", "Qel3Hallo",
-    "Qel3Desse", "Qel3China", "Qel3Afric",
-};
-// clang-format on
-
-bool isBuiltIn(int board) { return board == 0 || board == 7; }
 
 QImage loadFrom(const QString& path, QSize standIn, const QString& label) {
     QImage img;
@@ -48,31 +39,10 @@ QImage standInBoard(int board) {
 
 } // namespace
 
-BoardNames boardNames(int board) {
-    const QString name = QLatin1String(kLibraryBoards[board >= 0 && board < kBoardCount ? board : 0]);
-    const QString base = board == 1 ? QStringLiteral("Qel2BMarb") : name;
-    const QString prefix = isBuiltIn(board) ? QStringLiteral(":/pictures/") : QStringLiteral(":/boards/");
-    return {prefix + name + QStringLiteral(".png"), prefix + base + QStringLiteral("G.png"),
-            prefix + base + QStringLiteral("V.png")};
-}
-
-PieceNames pieceNames(int pieceSet) {
-    switch (pieceSet) {
-    case 0:
-        return {"Check1W", "Check1R", "Check1WSm", "Check1RSm", "GPopR", "GPopW"};
-    case 2:
-        return {"Check2W", "Check2R", "Check2WSm", "Check2RSm", "GPopF", "GPopY"};
-    case 3:
-        return {"G1CheckB", "G1CheckR", "G1CheckBSm", "G1CheckRSm", "GPopR", "GPopB"};
-    default:
-        return {"Check3W", "Check3R", "Check3WSm", "Check3RSm", "GPopR", "GPopB"};
-    }
-}
-
 BoardPicture::Loaded BoardPicture::loadBoardPicture(int board) {
     Loaded result;
     result.board = board >= 0 && board < kBoardCount ? board : 0;
-    if (!isBuiltIn(result.board) && !openContainer(QLatin1String(kBoardContainer))) {
+    if (!isBuiltInBoard(result.board) && !openContainer(QLatin1String(kBoardContainer))) {
         result.containerMissing = true;
         result.board = 0;
     }

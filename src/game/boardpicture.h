@@ -5,6 +5,7 @@
 
 #include "core/board.h"
 #include "core/boardgeometry.h"
+#include "ui/artnames.h"
 
 #include <QImage>
 #include <QString>
@@ -13,18 +14,6 @@ namespace talvern {
 
 // The file that holds the library boards.
 inline constexpr const char* kBoardContainer = "FynBoards02.rcc";
-
-struct BoardNames {
-    QString picture; // resource path of the board
-    QString letters; // letters strip
-    QString digits;  // digits strip
-};
-BoardNames boardNames(int board);
-
-struct PieceNames {
-    QString white, red, whiteSmall, redSmall, firstFigure, secondFigure;
-};
-PieceNames pieceNames(int pieceSet);
 
 class BoardPicture {
 public:

@@ -3,7 +3,7 @@
 #include "core/words.h"
 #include "ui/options/languageapply.h"
 #include "ui/options/optionwidgets.h"
-#include "ui/options/piecenames.h"
+#include "ui/artnames.h"
 #include "ui/pictures.h"
 #include "ui/theme.h"
 
@@ -369,7 +369,7 @@ QImage TFormOpt::piecePreview(const QString& name, const QPoint& place) const {
 }
 
 void TFormOpt::drawPiecePreviews() {
-    const PiecePictureNames names = piecePictureNames(m_settings.PieceSet);
+    const PieceNames names = pieceNames(m_settings.PieceSet);
     Image2->setPixmap(QPixmap::fromImage(piecePreview(names.white, kImage2Place)));
     Image3->setPixmap(QPixmap::fromImage(piecePreview(names.red, kImage3Place)));
 }
