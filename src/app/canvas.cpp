@@ -20,9 +20,16 @@ void Canvas::paintEvent(QPaintEvent*) {
 }
 
 void Canvas::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton)
+    if (event->button() == Qt::LeftButton && owner_->introShown())
         owner_->FormClick();
+    else
+        owner_->pointerPressed(event->position().toPoint(), event->button());
     QWidget::mousePressEvent(event);
+}
+
+void Canvas::mouseReleaseEvent(QMouseEvent* event) {
+    owner_->pointerReleased(event->position().toPoint(), event->button());
+    QWidget::mouseReleaseEvent(event);
 }
 
 void Canvas::mouseMoveEvent(QMouseEvent* event) {

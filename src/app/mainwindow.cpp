@@ -1,21 +1,36 @@
 #include "mainwindow.h"
 
 #include "canvas.h"
+#include "gamescreen.h"
 #include "intro.h"
 #include "menuscreen.h"
 
+#include "core/cp1251.h"
 #include "core/words.h"
+#include "game/computeropponent.h"
+#include "records/pathlist.h"
+#include "ui/animatedpicture.h"
 #include "ui/attentionwindow.h"
+#include "ui/dialogs/aboutwindow.h"
+#include "ui/dialogs/messagewindow.h"
+#include "ui/fynlabel/fynlabel.h"
+#include "ui/options/formopt.h"
+#include "ui/options/languageapply.h"
 #include "ui/pictures.h"
+#include "ui/sound/sound.h"
 #include "ui/styledbutton.h"
 #include "ui/theme.h"
 
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPlainTextEdit>
+#include <QSaveFile>
 #include <QScreen>
 #include <QToolTip>
 #include <QUrl>
@@ -29,11 +44,51 @@ namespace talvern {
 namespace {
 
 // Commands whose operation exists in this build; the others stay disabled.
-const QStringList kBuiltCommands{QStringLiteral("MExit")};
+const QStringList kBuiltCommands{
+    QStringLiteral("MGamePC1"), QStringLiteral("MWon"),    QStringLiteral("MSave"),
+    QStringLiteral("MLoad"),    QStringLiteral("MSaveH"),  QStringLiteral("MOptions"),
+    QStringLiteral("MExitM"),   QStringLiteral("MExit"),   QStringLiteral("MAbout"),
+    QStringLiteral("CButton2"), QStringLiteral("CButton4"), QStringLiteral("CButton5"),
+    QStringLiteral("CButton6"),
+};
+
+// Message window kinds.
+enum Kind {
+    KindWon = 1,
+    KindLost = 2,
+    KindLeaveGame = 5,
+    KindLeaveGameLost = 6,
+    KindLeaveGameScore = 7,
+    KindLeaveMenu = 8,
+    KindLeaveMenuLost = 9,
+    KindLeaveMenuScore = 10,
+    KindSurrender = 12,
+    KindDrawn = 18,
+};
 
 constexpr int kSidePanelColour = 8421631; // light red, as a Windows colour value
 
 QString quoted(const QString& s) { return QLatin1Char('"') + s + QLatin1Char('"'); }
+
+const char* const kVoicePrefixes[] = {"WEngM", "WRusM", "WDeuM", "WFraF"};
+
+bool isLocalTournament(const GameSetup& s) {
+    return !s.network && ((s.mode >= 1 && s.mode <= 6) || s.mode == 10);
+}
+
+// Theme 0 sets blue to green; theme 1 exchanges red and green.
+QImage RecolourPicture(const QImage& picture, int theme) {
+    QImage img = picture.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < img.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = 0; x < img.width(); ++x) {
+            const QRgb p = line[x];
+            line[x] = theme == 1 ? qRgba(qGreen(p), qRed(p), qBlue(p), qAlpha(p))
+                                 : qRgba(qRed(p), qGreen(p), qGreen(p), qAlpha(p));
+        }
+    }
+    return img;
+}
 
 } // namespace
 
@@ -42,7 +97,10 @@ MainWindow::MainWindow(ProgramFolder folder, QWidget* parent)
     FormCreate();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+    flow_->leaveToMenu();
+    StopAudio();
+}
 
 QWidget* MainWindow::canvas() const { return canvas_; }
 
@@ -54,9 +112,16 @@ void MainWindow::FormCreate() {
     canvas_ = new Canvas(this, {kClientWidth, kClientHeight});
     setCentralWidget(canvas_);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+    flow_ = std::make_unique<GameFlow>();
+    computer_ = new ComputerOpponent(this);
+    flow_->setOpponent(computer_);
+    input_ = std::make_unique<PointerInput>(*flow_, picture_);
+    game_ = new GameScreen(canvas_);
     createMenu();
-    createSidePanel();
-    setWindowTitle(wordText(w::Game, language_));
+    setWindowTitle(wordText(w::Game, settings_.Language));
+    const TNewsAndLinks links = ReadNewsAndLinks(clubConfig());
+    apkLink_ = links.ApkLink;
+    storeLink_ = links.StoreLink;
     timer2_.setInterval(10);
     connect(&timer2_, &QTimer::timeout, this, &MainWindow::Timer2Timer);
 
@@ -78,11 +143,22 @@ void MainWindow::FormCreate() {
                 [this, control] { clubButtonClicked(control); });
         clubButtons_.append(button);
     }
+    for (StyledButton* b : game_->buttons())
+        b->setStyleSheet(QStringLiteral("background: %1")
+                             .arg(QColor(fromWindowsColour(kSidePanelColour)).name()));
+    connectSideButtons();
+    connectFlow();
+    formOpt_ = new TFormOpt(settings_, folder_.path, this);
+    connect(formOpt_, &TFormOpt::themeChanged, this, &MainWindow::applyThemeSwitch);
+    connect(formOpt_, &TFormOpt::languageChanged, this, &MainWindow::applyLanguage);
+    connect(formOpt_, &TFormOpt::boardChanged, this, &MainWindow::loadBoardPicture);
+    connect(formOpt_, &TFormOpt::pieceSetChanged, this, &MainWindow::loadPiecePictures);
+    connect(formOpt_, &TFormOpt::rainChanged, this, [](bool play) { SetRain(play); });
+    StartAudio();
     applyMenuState(Screen::StartUp);
     if (auto* s = screen()) {
-        const QRect avail = s->availableGeometry();
         adjustSize();
-        move(avail.center() - QPoint(width() / 2, height() / 2));
+        move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
     }
 }
 
@@ -97,23 +173,21 @@ void MainWindow::createMenu() {
               {QStringLiteral("MClub"), club},
               {QStringLiteral("MHelp"), help}};
     for (const char* name : {"MGamePC1", "MGamePCT", "MGameNet1", "MGameNetT"})
-        addCommand(game, name, {});
+        addCommand(game, name);
     game->addSeparator();
     for (const char* name : {"MWon", "MNih", "MSave", "MLoad", "MSaveH"})
-        addCommand(game, name, {});
+        addCommand(game, name);
     game->addSeparator();
-    addCommand(game, "MOptions", {});
-    addCommand(game, "MExitM", {});
-    addCommand(game, "MExit", {});
+    for (const char* name : {"MOptions", "MExitM", "MExit"})
+        addCommand(game, name);
     for (const char* name : {"MChamp", "MNet", "MScore"})
-        addCommand(club, name, {});
-    addCommand(help, "MAbout", {});
-    addCommand(help, "MPapa", {});
-    applyLanguage();
+        addCommand(club, name);
+    addCommand(help, "MAbout");
+    addCommand(help, "MPapa");
 }
 
-QAction* MainWindow::addCommand(QMenu* menu, const char* name, const QString& text) {
-    QAction* a = menu->addAction(text);
+QAction* MainWindow::addCommand(QMenu* menu, const char* name) {
+    QAction* a = menu->addAction(QString());
     const QString key = QLatin1String(name);
     a->setObjectName(key);
     connect(a, &QAction::triggered, this, [this, key] { runCommand(key); });
@@ -121,43 +195,51 @@ QAction* MainWindow::addCommand(QMenu* menu, const char* name, const QString& te
     return a;
 }
 
-void MainWindow::createSidePanel() {
-    for (int i = 1; i <= 6; ++i) {
-        auto* b = new StyledButton(canvas_);
-        b->setObjectName(QStringLiteral("CButton%1").arg(i));
-        b->setPressGuard(true);
-        b->setColours(themeColours(theme_));
-        b->setStyleSheet(QStringLiteral("background: %1")
-                             .arg(QColor(fromWindowsColour(kSidePanelColour)).name()));
-        b->hide();
-        sideButtons_.append(b);
+void MainWindow::connectSideButtons() {
+    const char* const commands[] = {"MScore", "MWon", "MNih", "MSave", "CButton5", "MExitM"};
+    for (int i = 0; i < 6; ++i) {
+        const QString command = QLatin1String(commands[i]);
+        connect(game_->button(i + 1), &StyledButton::activated, this,
+                [this, command] { runCommand(command); });
     }
 }
 
+void MainWindow::connectFlow() {
+    GameFlow* f = flow_.get();
+    connect(f, &GameFlow::boardChanged, this, &MainWindow::redrawBoard);
+    connect(f, &GameFlow::cellsChanged, this, [this](Cell from, Cell to) {
+        picture_.drawCell(from.row, from.col, flow_->board().at(from));
+        picture_.drawCell(to.row, to.col, flow_->board().at(to));
+        canvas_->update(boardArea());
+    });
+    connect(f, &GameFlow::turnChanged, this, [this](int side) { game_->showTurnHand(side); });
+    connect(f, &GameFlow::statusChanged, this, &MainWindow::updateStatusPanel);
+    connect(f, &GameFlow::clocksChanged, this, &MainWindow::updateClockLabel);
+    connect(f, &GameFlow::commandsChanged, this, &MainWindow::applyGameCommands);
+    connect(f, &GameFlow::effect, this, &MainWindow::playEffect);
+    connect(f, &GameFlow::announce, this, &MainWindow::announceCell);
+    connect(f, &GameFlow::moveCompleted, this, [this](int side, Cell from, Cell to) {
+        history_.addMoveToHistory(side, from, to);
+        showHistory();
+    });
+    connect(f, &GameFlow::gameOver, this, &MainWindow::onGameOver);
+    connect(game_->firstFigure(), &AnimatedPicture::frameChanged, this, &MainWindow::onFigureFrame);
+    connect(game_->secondFigure(), &AnimatedPicture::frameChanged, this,
+            &MainWindow::onFigureFrame);
+}
+
 void MainWindow::applyLanguage() {
-    struct Item {
-        const char* name;
-        const Word& word;
-    };
-    const Item items[] = {
-        {"MGamePC1", w::SingleGameWithPc}, {"MGamePCT", w::TournamentWithPc},
-        {"MGameNet1", w::SingleNetworkGame}, {"MGameNetT", w::NetworkTournament},
-        {"MWon", w::ToSurrender},          {"MNih", w::ToAgreeOnDraw},
-        {"MSave", w::Save},                {"MLoad", w::Load},
-        {"MSaveH", w::SaveHistory},        {"MOptions", w::Setup},
-        {"MExitM", w::ExitToMenu},         {"MExit", w::Exit},
-        {"MChamp", w::Champions},          {"MNet", w::HistoryOfNetworkGames},
-        {"MScore", w::Score},              {"MAbout", w::About},
-        {"MPapa", w::Dedication},
-    };
-    for (const Item& item : items)
-        actions_.value(QLatin1String(item.name))->setText(wordText(item.word, language_));
-    menus_.value(QStringLiteral("MGame"))->setTitle(wordText(w::Game, language_));
-    menus_.value(QStringLiteral("MClub"))->setTitle(wordText(w::Club, language_));
-    menus_.value(QStringLiteral("MHelp"))->setTitle(wordText(w::Help, language_));
-    for (MenuPicture* p : menuPictures_)
-        if (p->def().command)
-            p->setToolTip(actions_.value(QLatin1String(p->def().command))->text());
+    const bool network = flow_->inGame() && flow_->setup().network;
+    applyMainWindowLanguage(this, settings_.Language, network);
+    menus_.value(QStringLiteral("MClub"))->setTitle(wordText(w::Club, settings_.Language));
+    actions_.value(QStringLiteral("MPapa"))->setText(wordText(w::Dedication, settings_.Language));
+    setWindowTitle(wordText(w::Talvern, settings_.Language));
+    for (StyledButton* b : game_->buttons())
+        b->setFont(uiFont(settings_.Language, settings_.Language == German ? 13 : 16));
+    if (captionInUse_)
+        DrawCaption();
+    if (menuShown_)
+        ShowClubButtons(true);
 }
 
 void MainWindow::applyMenuState(Screen screen, GameKindInfo kind) {
@@ -166,6 +248,34 @@ void MainWindow::applyMenuState(Screen screen, GameKindInfo kind) {
         it.value()->setEnabled(on.value(it.key()) && kBuiltCommands.contains(it.key()));
     for (auto it = menus_.begin(); it != menus_.end(); ++it)
         it.value()->menuAction()->setEnabled(on.value(it.key()));
+    for (int i = 1; i <= 6; ++i) {
+        const QString name = QStringLiteral("CButton%1").arg(i);
+        const bool enabled = i == 5 || (on.value(name, on.value(QLatin1String(i == 4   ? "MSave"
+                                                                                  : i == 6 ? "MExitM"
+                                                                                           : "")))
+                                        && kBuiltCommands.contains(name));
+        game_->button(i)->setEnabled(enabled);
+    }
+}
+
+// While the opponent moves, resigning, offering a draw, saving and leaving are
+// off; after the end of a game only leaving to the menu stays on.
+void MainWindow::applyGameCommands() {
+    if (!gameShown_)
+        return;
+    const GameSetup& s = flow_->setup();
+    applyMenuState(Screen::Game, {s.mode, s.network});
+    const bool over = !flow_->running();
+    const bool opponentsTurn = !over && flow_->turn() == 1;
+    for (const char* name : {"MWon", "MNih", "MSave"})
+        if (over || opponentsTurn)
+            actions_.value(QLatin1String(name))->setEnabled(false);
+    if (opponentsTurn)
+        actions_.value(QStringLiteral("MExitM"))->setEnabled(false);
+    game_->button(2)->setEnabled(actions_.value(QStringLiteral("MWon"))->isEnabled());
+    game_->button(3)->setEnabled(actions_.value(QStringLiteral("MNih"))->isEnabled());
+    game_->button(4)->setEnabled(actions_.value(QStringLiteral("MSave"))->isEnabled());
+    game_->button(6)->setEnabled(actions_.value(QStringLiteral("MExitM"))->isEnabled());
 }
 
 void MainWindow::paintCanvas(QPainter& painter) {
@@ -175,30 +285,43 @@ void MainWindow::paintCanvas(QPainter& painter) {
     }
     if (introShown_ && intro_) {
         painter.drawImage(0, 0, intro_->image());
-    } else if (gameShown_) {
-        const TThemeColours& c = themeColours(theme_);
-        FillGradient(c.GameTopColour, c.GameBottomColour, 0, kClientHeight, painter,
-                     kClientWidth);
-    } else {
+        return;
+    }
+    if (!gameShown_) {
         painter.fillRect(0, 0, kClientWidth, kClientHeight, Qt::black);
         painter.drawImage(0, 0, background_);
+        return;
     }
+    const TThemeColours& c = themeColours(settings_.Theme);
+    FillGradient(c.GameTopColour, c.GameBottomColour, 0, kClientHeight, painter, kClientWidth);
+    painter.drawImage(game_->boardRect().topLeft(),
+                      input_->pieceInHand() ? input_->dragImage() : picture_.image());
+    painter.drawImage(game_->statusRect().topLeft(), game_->statusPanel());
 }
 
 void MainWindow::FormPaint() {
+    ReadSettings(settings_, folder_.path, clubConfig());
     applyLanguage();
-    setWindowTitle(wordText(w::Talvern, language_));
     applyMenuState(Screen::StartUp);
     LoadBackground();
     ApplyTheme();
     const std::array<QImage, 2> sprites{loadPicture(QStringLiteral("IntroSprite0"), {40, 40}),
                                         loadPicture(QStringLiteral("IntroSprite1"), {40, 40})};
-    intro_ = std::make_unique<IntroAnimation>(wordText(w::TitleUpper, language_),
-                                              wordText(w::ReleaseDate, language_),
+    intro_ = std::make_unique<IntroAnimation>(wordText(w::TitleUpper, settings_.Language),
+                                              wordText(w::ReleaseDate, settings_.Language),
                                               loadPicture(QStringLiteral("Logo"), {64, 64}),
                                               sprites);
     intro_->tick();
+    loadBoardPicture();
+    loadPiecePictures();
+    cursorPicture_ = loadPicture(QStringLiteral("CURSOR1"), {32, 32});
     LoadMenuPictures();
+    if (!loadVoice()) {
+        settings_.Voice = false;
+        ShowAttention(this, wordText(w::CantFind, settings_.Language) +
+                                QStringLiteral("FynBSpeech2.rcc"));
+    }
+    WriteSettings(settings_, folder_.path);
     timer2_.start();
 }
 
@@ -225,18 +348,29 @@ void MainWindow::endIntro() {
 }
 
 void MainWindow::LoadBackground() {
-    background_ = loadPicture(QLatin1String(theme_ == 1 ? "FonG" : "FonB"),
+    background_ = loadPicture(QLatin1String(settings_.Theme == 1 ? "FonG" : "FonB"),
                               {kClientWidth, kClientHeight});
 }
 
 void MainWindow::ApplyTheme() {
-    const TThemeColours& c = themeColours(theme_);
+    const TThemeColours& c = themeColours(settings_.Theme);
     QPalette tip = QToolTip::palette();
     tip.setColor(QPalette::ToolTipBase, QColor(c.HintBackColour));
     tip.setColor(QPalette::ToolTipText, QColor(c.HintBorderColour));
     QToolTip::setPalette(tip);
-    for (StyledButton* b : sideButtons_)
-        b->setColours(c);
+    game_->applyTheme(c);
+}
+
+void MainWindow::applyThemeSwitch() {
+    ApplyTheme();
+    LoadBackground();
+    if (gameShown_)
+        updateStatusPanel();
+    canvas_->update();
+    if (captionInUse_)
+        DrawCaption();
+    if (menuShown_)
+        ShowClubButtons(true);
 }
 
 void MainWindow::LoadMenuPictures() {
@@ -247,75 +381,104 @@ void MainWindow::LoadMenuPictures() {
 void MainWindow::ShowMenuScreen(bool on) {
     if (on)
         applyMenuState(Screen::Menu);
-    for (StyledButton* b : sideButtons_)
-        b->hide();
+    game_->HideGameScreen();
     canvas_->update();
     for (MenuPicture* p : menuPictures_) {
         p->setVisible(on);
-        if (p->def().shownFrame < 0) {
+        if (p->def().shownFrame < 0)
             on ? p->play() : p->stop();
-        } else {
+        else
             p->reset();
-        }
     }
     captionInUse_ = true;
     DrawCaption();
     imCapt_->setVisible(on);
     ShowClubButtons(on);
+    if (on && settings_.Rain)
+        SetRain(true);
 }
 
 void MainWindow::DrawCaption() {
-    const QString name = QStringLiteral("CAPTLV") + QLatin1Char("ERDF"[language_ & 3]) +
-                         QLatin1Char(theme_ == 1 && menuShown_ ? 'Y' : 'G');
+    const int theme = settings_.Theme;
+    const QString name = QStringLiteral("CAPTLV") + QLatin1Char("ERDF"[settings_.Language & 3]) +
+                         QLatin1Char(theme == 1 && menuShown_ ? 'Y' : 'G');
+    QImage caption = loadPicture(name, {600, 60});
     QImage img(600, 60, QImage::Format_ARGB32_Premultiplied);
     QPainter p(&img);
-    p.drawImage(QPoint(0, 0), background_, QRect(150, 5, 600, 60));
-    p.drawImage(0, 0, loadPicture(name, {600, 60}));
+    if (gameShown_) {
+        caption = RecolourPicture(caption, theme);
+        const TThemeColours& c = themeColours(theme);
+        FillGradient(c.GameTopColour, c.GameBottomColour, -5, kClientHeight - 5, p, 600);
+    } else {
+        p.drawImage(QPoint(0, 0), background_, QRect(150, 5, 600, 60));
+    }
+    p.drawImage(0, 0, caption);
     p.end();
     imCapt_->setPixmap(QPixmap::fromImage(img));
 }
 
 void MainWindow::ShowClubButtons(bool on) {
+    const int lang = settings_.Language;
     const QImage lamp = loadPicture(QStringLiteral("LampR24"), {24, 24});
     const QHash<QString, QString> hints{
         {QStringLiteral("ImWT"), QStringLiteral("World Top Ten")},
         {QStringLiteral("ImChat"), QStringLiteral("Fyn Chat")},
         {QStringLiteral("ImAndroid"),
-         wordText(w::Download, language_) + QLatin1Char(' ') + quoted(QStringLiteral("Talvern.apk"))},
-        {QStringLiteral("ImStat"), wordText(w::Statistics, language_)},
+         wordText(w::Download, lang) + QLatin1Char(' ') + quoted(QStringLiteral("Talvern.apk"))},
+        {QStringLiteral("ImStat"), wordText(w::Statistics, lang)},
         {QStringLiteral("ImTour"), QStringLiteral("World Tournament")},
-        {QStringLiteral("ImHelp"), wordText(w::Help, language_)},
-        {QStringLiteral("ImAc"), wordText(w::NotLoggedIn, language_)},
-        {QStringLiteral("ImGP"), quoted(QStringLiteral("Talvern")) + wordText(w::On, language_) +
-                                     QStringLiteral("Google Play")},
+        {QStringLiteral("ImHelp"), wordText(w::Help, lang)},
+        {QStringLiteral("ImAc"), wordText(w::NotLoggedIn, lang)},
+        {QStringLiteral("ImGP"),
+         quoted(QStringLiteral("Talvern")) + wordText(w::On, lang) + QStringLiteral("Google Play")},
     };
     for (ClubButton* b : clubButtons_) {
         const bool isAccount = b->objectName() == QLatin1String("ImAc");
         b->compose(background_, isAccount ? lamp : QImage(), {24, 0});
         b->setToolTip(hints.value(b->objectName()));
-        const bool shown = on && (b->objectName() != QLatin1String("ImGP") || !storeLink_.isEmpty());
+        const bool shown =
+            on && (b->objectName() != QLatin1String("ImGP") || !storeLink_.isEmpty());
         b->setVisible(shown);
     }
 }
 
 void MainWindow::runCommand(const QString& name) {
-    if (!kBuiltCommands.contains(name))
-        return;
     if (name == QLatin1String("MExit"))
         close();
+    else if (name == QLatin1String("MGamePC1") && menuShown_)
+        startSingleGame();
+    else if (name == QLatin1String("MWon") && flow_->running() && flow_->turn() == 2 &&
+             ask(KindSurrender) == 1)
+        flow_->resign();
+    else if (name == QLatin1String("MExitM") && gameShown_)
+        leaveToMenu(true);
+    else if (name == QLatin1String("MOptions"))
+        openOptions(gameShown_);
+    else if (name == QLatin1String("CButton5"))
+        openOptions(true);
+    else if (name == QLatin1String("MSave") && gameShown_)
+        saveGame();
+    else if (name == QLatin1String("MLoad") && gameShown_)
+        loadGame();
+    else if (name == QLatin1String("MSaveH") && gameShown_)
+        saveHistory();
+    else if (name == QLatin1String("MAbout")) {
+        TFormAbout about(this);
+        about.showAbout(settings_.Theme, settings_.Language, settings_.Sound);
+    }
 }
 
 void MainWindow::clubButtonClicked(const QString& control) {
-    const QString game = quoted(wordText(w::Game, language_));
-    if (control == QLatin1String("ImChat") && !chatOpen_) {
-        ShowAttention(this, wordText(w::ChatUnavailable, language_));
-    } else if (control == QLatin1String("ImWT") && !topTenOpen_) {
-        ShowAttention(this, wordText(w::TopTenUnavailable, language_));
+    const int lang = settings_.Language;
+    const QString game = quoted(wordText(w::Game, lang));
+    if (control == QLatin1String("ImChat") && !settings_.ChatOpen) {
+        ShowAttention(this, wordText(w::ChatUnavailable, lang));
+    } else if (control == QLatin1String("ImWT") && !settings_.TopTenOpen) {
+        ShowAttention(this, wordText(w::TopTenUnavailable, lang));
     } else if (control == QLatin1String("ImAndroid") && apkLink_.isEmpty()) {
-        ShowAttention(this, game + QLatin1Char(' ') + wordText(w::ApkUnavailable, language_));
+        ShowAttention(this, game + QLatin1Char(' ') + wordText(w::ApkUnavailable, lang));
     } else if (control == QLatin1String("ImGP") && storeLink_.isEmpty()) {
-        ShowAttention(this, game + wordText(w::On, language_) +
-                                wordText(w::GooglePlayUnavailable, language_));
+        ShowAttention(this, game + wordText(w::On, lang) + wordText(w::GooglePlayUnavailable, lang));
     } else if (control == QLatin1String("ImGP")) {
         QDesktopServices::openUrl(QUrl(storeLink_));
     } else if (control == QLatin1String("ImHelp")) {
@@ -324,10 +487,292 @@ void MainWindow::clubButtonClicked(const QString& control) {
 }
 
 void MainWindow::pointerMovedOverWindow(QPoint pos) {
-    if (!menuShown_)
+    if (menuShown_) {
+        for (MenuPicture* p : menuPictures_)
+            p->pointerOverWindow(pos);
         return;
-    for (MenuPicture* p : menuPictures_)
-        p->pointerOverWindow(pos);
+    }
+    if (!gameShown_)
+        return;
+    const PointerCursor cursor = input_->move(pos - game_->boardRect().topLeft());
+    if (cursor == PointerCursor::PieceInHand) {
+        setCursor(QCursor(QPixmap::fromImage(cursorPicture_)));
+        canvas_->update(boardArea());
+    } else {
+        setCursor(cursor == PointerCursor::Hand ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    }
+}
+
+void MainWindow::pointerPressed(QPoint pos, Qt::MouseButton button) {
+    if (!gameShown_)
+        return;
+    if (input_->press(pos - game_->boardRect().topLeft(), button)) {
+        setCursor(QCursor(QPixmap::fromImage(cursorPicture_)));
+        canvas_->update(boardArea());
+    }
+}
+
+void MainWindow::pointerReleased(QPoint pos, Qt::MouseButton button) {
+    if (!gameShown_)
+        return;
+    const bool wasInHand = input_->pieceInHand();
+    const DropOutcome outcome = input_->release(pos - game_->boardRect().topLeft(), button);
+    if (outcome == DropOutcome::Ignored && wasInHand && input_->pieceInHand())
+        return; // released off the board: the piece stays in hand
+    unsetCursor();
+    canvas_->update(boardArea());
+}
+
+QRect MainWindow::boardArea() const { return game_->boardRect(); }
+
+void MainWindow::startSingleGame() {
+    GameSetup setup;
+    setup.mode = 7;
+    setup.firstMover = settings_.FirstCourse == 1 ? 1 : 2;
+    setup.diagonal = settings_.Diagonal;
+    setup.depth = settings_.Level;
+    setup.localName = wordText(w::You, settings_.Language);
+    setup.opponentName = wordText(w::Computer, settings_.Language);
+    startGame(setup);
+}
+
+void MainWindow::startGame(const GameSetup& setup) {
+    menuShown_ = false;
+    ShowMenuScreen(false);
+    SetRain(false);
+    figures_.reset();
+    gameShown_ = true;
+    input_->reset();
+    picture_.setLabelOrientation(setup.firstMover);
+    history_.start(QDateTime::currentDateTime(), setup.localName, setup.opponentName,
+                   setup.firstMover);
+    showHistory();
+    game_->name()->setCaption((setup.localName + QStringLiteral(" : ") + setup.opponentName).trimmed());
+    applyLanguage();
+    layOutAndRedraw();
+    flow_->startGame(setup);
+    applyGameCommands();
+    Q_EMIT gameScreenShown();
+}
+
+void MainWindow::layOutAndRedraw() {
+    const bool network = flow_->inGame() && flow_->setup().network;
+    game_->LayOutGameScreen(picture_.board(), picture_.image().size(), network);
+    const PieceNames names = pieceNames(settings_.PieceSet);
+    const QSize figure(105, 127);
+    game_->firstFigure()->setAnimation(loadAnimation(
+        picture_.firstMover() == 2 ? names.secondFigure : names.firstFigure, figure, 9));
+    game_->secondFigure()->setAnimation(loadAnimation(
+        picture_.firstMover() == 2 ? names.firstFigure : names.secondFigure, figure, 9));
+    captionInUse_ = game_->captionShown();
+    imCapt_->setVisible(captionInUse_);
+    if (captionInUse_)
+        DrawCaption();
+    redrawBoard();
+}
+
+void MainWindow::redrawBoard() {
+    picture_.drawAll(flow_->inGame() ? flow_->board() : GameBoard{});
+    updateStatusPanel();
+    canvas_->update();
+}
+
+void MainWindow::updateStatusPanel() {
+    if (!gameShown_)
+        return;
+    game_->drawStatusPanel(picture_.smallPiece(Side2), picture_.smallPiece(Side1));
+    const GameBoard& b = flow_->board();
+    const GameSetup& s = flow_->setup();
+    game_->sco1()->setCaption(QStringLiteral("%1% - %2").arg(progressPercent(b, Side2)).arg(s.localName));
+    game_->sco2()->setCaption(
+        QStringLiteral("%1% - %2").arg(progressPercent(b, Side1)).arg(s.opponentName));
+    updateFigures();
+    canvas_->update(game_->statusRect());
+}
+
+// The lead that moves the figures: the advantage while the game runs, after
+// the end -1 for a lost game, +1 for a won one and 0 for a draw.
+void MainWindow::updateFigures() {
+    int lead = advantage(flow_->board());
+    switch (flow_->result()) {
+    case GameResult::Lost:
+        lead = -1;
+        break;
+    case GameResult::Won:
+        lead = 1;
+        break;
+    case GameResult::Drawn:
+        lead = 0;
+        break;
+    default:
+        break;
+    }
+    AnimatedPicture* first = game_->firstFigure();
+    AnimatedPicture* second = game_->secondFigure();
+    const StatusFigures::Plays plays = figures_.update(lead, flow_->setup().firstMover,
+                                                      first->isPlaying(), second->isPlaying());
+    if (plays.first)
+        first->play();
+    if (plays.second)
+        second->play();
+}
+
+void MainWindow::onFigureFrame(int frame) {
+    auto* figure = qobject_cast<AnimatedPicture*>(sender());
+    if (!figure || !gameShown_)
+        return;
+    if (frame == StatusFigures::kRaisedFrame || frame == StatusFigures::kLoweredFrame) {
+        figure->stop();
+        updateFigures();
+    }
+}
+
+void MainWindow::updateClockLabel() {
+    game_->score()->setCaption(GameClock::format(flow_->localClock().elapsedMs()) +
+                               QStringLiteral(" : ") +
+                               GameClock::format(flow_->opponentClock().elapsedMs()));
+}
+
+void MainWindow::showHistory() {
+    game_->history()->setPlainText(history_.lines().join(QLatin1Char('\n')));
+    game_->history()->moveCursor(QTextCursor::End);
+}
+
+void MainWindow::onGameOver(GameResult result) {
+    updateStatusPanel();
+    applyGameCommands();
+    const int kind = result == GameResult::Won    ? KindWon
+                     : result == GameResult::Lost ? KindLost
+                                                  : KindDrawn;
+    if (ask(kind) == 2)
+        leaveToMenu(false);
+}
+
+void MainWindow::leaveToMenu(bool askFirst) {
+    if (askFirst && flow_->running()) {
+        const GameSetup& s = flow_->setup();
+        const int kind = s.network ? KindLeaveMenuLost
+                         : isLocalTournament(s) ? KindLeaveMenuScore
+                                                : KindLeaveMenu;
+        if (ask(kind) != 1)
+            return;
+    }
+    flow_->leaveToMenu();
+    input_->reset();
+    unsetCursor();
+    gameShown_ = false;
+    menuShown_ = true;
+    actions_.value(QStringLiteral("MExitM"))->setEnabled(false);
+    ShowMenuScreen(true);
+    Q_EMIT menuScreenShown();
+}
+
+void MainWindow::loadBoardPicture() {
+    const BoardPicture::Loaded loaded = picture_.loadBoardPicture(settings_.Board);
+    if (loaded.containerMissing) {
+        settings_.Board = 0;
+        ShowAttention(this, wordText(w::CantFind, settings_.Language) +
+                                QLatin1String(kBoardContainer));
+    }
+}
+
+void MainWindow::loadPiecePictures() { picture_.loadPiecePictures(settings_.PieceSet); }
+
+void MainWindow::openOptions(bool fromGame) {
+    formOpt_->setGameRunning(fromGame && flow_->running());
+    formOpt_->setMenuScreenShown(menuShown_);
+    formOpt_->exec();
+    if (fromGame && gameShown_)
+        applyPictureChanges(formOpt_->boardChangedSinceOpening(),
+                            formOpt_->pieceSetChangedSinceOpening());
+}
+
+void MainWindow::applyPictureChanges(bool boardChanged, bool piecesChanged) {
+    if (boardChanged) {
+        input_->reset();
+        picture_.setLabelOrientation(flow_->setup().firstMover);
+        layOutAndRedraw();
+    } else if (piecesChanged) {
+        const PieceNames names = pieceNames(settings_.PieceSet);
+        const bool localFirst = picture_.firstMover() == 2;
+        const int f1 = game_->firstFigure()->frame(), f2 = game_->secondFigure()->frame();
+        game_->firstFigure()->setAnimation(loadAnimation(
+            localFirst ? names.secondFigure : names.firstFigure, {105, 127}, 9));
+        game_->secondFigure()->setAnimation(loadAnimation(
+            localFirst ? names.firstFigure : names.secondFigure, {105, 127}, 9));
+        game_->firstFigure()->setFrame(f1);
+        game_->secondFigure()->setFrame(f2);
+        redrawBoard();
+    }
+}
+
+void MainWindow::saveGame() {
+    const QString path = QFileDialog::getSaveFileName(
+        this, wordText(w::Save, settings_.Language), folder_.file(QStringLiteral("Game1.tlv")),
+        QStringLiteral("Talvern Files (*.tlv)"));
+    if (path.isEmpty())
+        return;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(writeSavedPosition(flow_->board(), flow_->setup().firstMover)) < 0 ||
+        !file.commit())
+        ShowAttention(this, wordText(w::FileIncorrect, settings_.Language) + path);
+}
+
+void MainWindow::loadGame() {
+    const QString path = QFileDialog::getOpenFileName(this, wordText(w::Load, settings_.Language),
+                                                      folder_.path,
+                                                      QStringLiteral("Talvern Files (*.tlv)"));
+    if (path.isEmpty())
+        return;
+    QFile file(path);
+    QString why;
+    std::optional<SavedPosition> pos;
+    if (file.open(QIODevice::ReadOnly))
+        pos = readSavedPosition(file.read(4097), &why);
+    if (!pos) {
+        ShowAttention(this, wordText(w::FileIncorrect, settings_.Language) + path, why);
+        return;
+    }
+    picture_.setLabelOrientation(pos->firstMover);
+    history_.setFirstMover(pos->firstMover);
+    flow_->loadPosition(pos->board, pos->firstMover, settings_.Level);
+    redrawBoard();
+}
+
+void MainWindow::saveHistory() {
+    const QString path = QFileDialog::getSaveFileName(
+        this, wordText(w::SaveHistory, settings_.Language), folder_.file(QStringLiteral("Game1.txt")),
+        QStringLiteral("Text Files (*.txt)"));
+    if (path.isEmpty())
+        return;
+    QSaveFile file(path);
+    const QByteArray text = toCp1251(history_.lines().join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) < 0 || !file.commit())
+        ShowAttention(this, wordText(w::FileIncorrect, settings_.Language) + path);
+}
+
+int MainWindow::ask(int kind) {
+    if (testAnswer_)
+        return testAnswer_(kind);
+    TFormQuest quest(this);
+    return quest.ask(kind, settings_.Theme, settings_.Language);
+}
+
+void MainWindow::playEffect(const QString& name) {
+    // With spoken moves on, the step sound gives way to the voice.
+    if (name == QLatin1String("WHod") && settings_.Voice && voiceAvailable())
+        return;
+    PlayEffect(name, false, settings_.Sound);
+}
+
+void MainWindow::announceCell(Cell cell, bool destination) {
+    if (!settings_.Voice || !voiceAvailable())
+        return;
+    const QString name = QLatin1String(kVoicePrefixes[settings_.Language & 3]) +
+                         QLatin1Char(destination ? '2' : '1') +
+                         cellName(cell, flow_->setup().firstMover);
+    SayResource(name, destination, true);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -337,8 +782,23 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
+    if (gameShown_) {
+        const GameSetup& s = flow_->setup();
+        const bool unfinished = flow_->running();
+        const int kind = !unfinished         ? KindLeaveGame
+                         : s.network          ? KindLeaveGameLost
+                         : isLocalTournament(s) ? KindLeaveGameScore
+                                                : KindLeaveGame;
+        if (ask(kind) != 1) {
+            event->ignore();
+            return;
+        }
+        flow_->leaveToMenu();
+    }
     for (MenuPicture* p : menuPictures_)
         p->clear();
+    WriteSettings(settings_, folder_.path);
+    unloadVoice();
     event->accept();
 }
 

@@ -6,6 +6,13 @@
 #include "menustate.h"
 #include "programfolder.h"
 
+#include "core/notation.h"
+#include "game/boardpicture.h"
+#include "game/gameflow.h"
+#include "game/pointerinput.h"
+#include "game/statusfigures.h"
+#include "records/settings.h"
+
 #include <QHash>
 #include <QImage>
 #include <QMainWindow>
@@ -14,16 +21,18 @@
 #include <memory>
 
 class QAction;
-class QMenu;
 class QLabel;
+class QMenu;
 
 namespace talvern {
 
 class IntroAnimation;
 class MenuPicture;
 class ClubButton;
-class StyledButton;
 class Canvas;
+class ComputerOpponent;
+class GameScreen;
+class TFormOpt;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -40,14 +49,29 @@ public:
     QWidget* canvas() const;
     QAction* action(const QString& name) const { return actions_.value(name); }
     const IntroAnimation* intro() const { return intro_.get(); }
+    TSettings& settings() { return settings_; }
+    GameFlow& flow() { return *flow_; }
+    GameScreen* gameScreen() const { return game_; }
+    const BoardPicture& boardPicture() const { return picture_; }
+    const MoveHistory& history() const { return history_; }
+    TFormOpt* optionsDialog() const { return formOpt_; }
+
+    // Answers the message window would give, for tests; empty asks the person.
+    void setAnswerForTests(std::function<int(int kind)> answer) { testAnswer_ = std::move(answer); }
 
     // Called by the canvas.
     void paintCanvas(QPainter& painter);
     void FormClick();
     void pointerMovedOverWindow(QPoint pos);
+    void pointerPressed(QPoint pos, Qt::MouseButton button);
+    void pointerReleased(QPoint pos, Qt::MouseButton button);
+
+    // Commands (also run by the menu and the picture buttons).
+    void runCommand(const QString& name);
 
 Q_SIGNALS:
     void menuScreenShown();
+    void gameScreenShown();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -56,10 +80,12 @@ private:
     void FormCreate();
     void FormPaint();
     void createMenu();
-    QAction* addCommand(QMenu* menu, const char* name, const QString& text);
-    void createSidePanel();
+    QAction* addCommand(QMenu* menu, const char* name);
+    void connectFlow();
+    void connectSideButtons();
     void applyLanguage();
     void applyMenuState(Screen screen, GameKindInfo kind = {});
+    void applyGameCommands();
     void LoadBackground();
     void ApplyTheme();
     void LoadMenuPictures();
@@ -67,13 +93,36 @@ private:
     void ShowClubButtons(bool on);
     void DrawCaption();
     void Timer2Timer();
-    void runCommand(const QString& name);
     void clubButtonClicked(const QString& control);
     void endIntro();
 
+    // The game.
+    void startSingleGame();
+    void startGame(const GameSetup& setup);
+    void leaveToMenu(bool ask);
+    void onGameOver(GameResult result);
+    void loadBoardPicture();
+    void loadPiecePictures();
+    void layOutAndRedraw();
+    void redrawBoard();
+    void updateStatusPanel();
+    void updateFigures();
+    void updateClockLabel();
+    void onFigureFrame(int frame);
+    void applyPictureChanges(bool boardChanged, bool piecesChanged);
+    void saveGame();
+    void loadGame();
+    void saveHistory();
+    void showHistory();
+    void openOptions(bool fromGame);
+    void applyThemeSwitch();
+    int ask(int kind);
+    void playEffect(const QString& name);
+    void announceCell(Cell cell, bool destination);
+    QRect boardArea() const;
+
     ProgramFolder folder_;
-    int theme_ = 0;
-    int language_ = 0;
+    TSettings settings_;
     bool firstPaintPending_ = true;
     bool introShown_ = true;
     bool menuShown_ = false;
@@ -81,8 +130,6 @@ private:
     bool captionInUse_ = false;
     QString apkLink_;
     QString storeLink_;
-    bool chatOpen_ = false;
-    bool topTenOpen_ = false;
 
     Canvas* canvas_ = nullptr;
     QTimer timer2_;
@@ -92,8 +139,18 @@ private:
     QHash<QString, QMenu*> menus_;
     QList<MenuPicture*> menuPictures_;
     QList<ClubButton*> clubButtons_;
-    QList<StyledButton*> sideButtons_;
     QLabel* imCapt_ = nullptr;
+    GameScreen* game_ = nullptr;
+    TFormOpt* formOpt_ = nullptr;
+
+    std::unique_ptr<GameFlow> flow_;
+    ComputerOpponent* computer_ = nullptr;
+    BoardPicture picture_;
+    std::unique_ptr<PointerInput> input_;
+    MoveHistory history_;
+    StatusFigures figures_;
+    QImage cursorPicture_;
+    std::function<int(int)> testAnswer_;
 };
 
 } // namespace talvern

@@ -304,6 +304,31 @@ void GameFlow::leaveToMenu() {
     Q_EMIT leftToMenu();
 }
 
+void GameFlow::loadPosition(const GameBoard& board, int firstMover, int depth) {
+    if (!inGame())
+        return;
+    if (opponent_)
+        opponent_->cancel();
+    for (int r = kFieldFirst; r <= kFieldLast; ++r)
+        for (int c = kFieldFirst; c <= kFieldLast; ++c)
+            board_.at(r, c) = board.at(r, c);
+    setup_.firstMover = firstMover;
+    setup_.depth = depth;
+    phase_ = 4;
+    result_ = GameResult::Running;
+    chain_ = false;
+    picked_ = {0, 0};
+    visited_ = freshChainVisited();
+    passesInARow_ = 0;
+    turn_ = 2;
+    if (!setup_.network)
+        timer1_.start();
+    Q_EMIT boardChanged();
+    Q_EMIT statusChanged();
+    startLocalTurn();
+    Q_EMIT commandsChanged();
+}
+
 void GameFlow::stopClocks() {
     timerPl1_.stop();
     timerPl2_.stop();

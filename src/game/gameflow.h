@@ -72,6 +72,9 @@ public:
 
     void resign();
     void leaveToMenu();
+    // A saved position becomes the running game: the local player moves next;
+    // a chain in progress ends; history, names, clocks and mode stay.
+    void loadPosition(const GameBoard& board, int firstMover, int depth);
 
     const GameBoard& board() const { return board_; }
     const MovableMask& mask() const { return mask_; }
