@@ -50,10 +50,6 @@ inline constexpr int kGuestCityMax = 10;
 inline constexpr int kMaxBoard = 24;
 inline constexpr int kMaxPieceSet = 3;
 
-inline bool isPerspectiveBoard(int board) {
-    return board > 7;
-}
-
 // The settings file in a program folder.
 QString settingsFilePath(const QString& programFolder);
 

@@ -1,5 +1,6 @@
 #include "formopt.h"
 
+#include "core/boardgeometry.h"
 #include "core/words.h"
 #include "ui/options/languageapply.h"
 #include "ui/options/optionwidgets.h"
