@@ -525,7 +525,8 @@ Reply ClubService::publishTable(const Request& r) {
     t.rating = *rating;
     t.ip = r["ip"];
     t.port = int(*port);
-    repo_.publishTable(t, QDateTime::currentSecsSinceEpoch());
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    repo_.publishTable(t, now, now - config_.tableTtlSeconds);
     return dollarOk();
 }
 

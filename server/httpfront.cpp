@@ -10,12 +10,24 @@
 
 #include <chrono>
 #include <cstdio>
+#include <sys/socket.h>
 
 namespace talvern::club {
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// The library listens with a backlog of 5: when many clients connect at once
+// the kernel drops their SYNs and they retry a second later. Listening again
+// on the bound socket widens the queue.
+template <class Base> class WideBacklog : public Base {
+public:
+    using Base::Base;
+    void widenBacklog() { ::listen(this->svr_sock_, 1024); }
+};
+using PlainServer = WideBacklog<httplib::Server>;
+using TlsServer = WideBacklog<httplib::SSLServer>;
 
 // What the log line of the request being served on this thread says.
 struct LogState {
@@ -48,10 +60,10 @@ void answer(httplib::Response& res, const Reply& reply) {
 HttpFront::HttpFront(ClubService& service, Repository& repo, const ClubConfig& config)
     : service_(service), repo_(repo), config_(config) {
     if (!config.tlsCertificate.isEmpty()) {
-        server_ = std::make_unique<httplib::SSLServer>(config.tlsCertificate.toLocal8Bit().data(),
-                                                       config.tlsKey.toLocal8Bit().data());
+        server_ = std::make_unique<TlsServer>(config.tlsCertificate.toLocal8Bit().data(),
+                                              config.tlsKey.toLocal8Bit().data());
     } else {
-        server_ = std::make_unique<httplib::Server>();
+        server_ = std::make_unique<PlainServer>();
     }
     const int threads = config.threads;
     server_->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
@@ -152,9 +164,18 @@ void HttpFront::addRoutes() {
 
 int HttpFront::bind() {
     const std::string host = config_.listenHost.toStdString();
-    if (config_.listenPort == 0)
-        return server_->bind_to_any_port(host);
-    return server_->bind_to_port(host, config_.listenPort) ? config_.listenPort : -1;
+    int port = config_.listenPort;
+    if (port == 0)
+        port = server_->bind_to_any_port(host);
+    else if (!server_->bind_to_port(host, port))
+        port = -1;
+    if (port > 0) {
+        if (auto* plain = dynamic_cast<PlainServer*>(server_.get()))
+            plain->widenBacklog();
+        else if (auto* tls = dynamic_cast<TlsServer*>(server_.get()))
+            tls->widenBacklog();
+    }
+    return port;
 }
 
 bool HttpFront::serve() {

@@ -101,7 +101,9 @@ public:
     virtual qint64 placeOfAccount(const QString& nick) = 0;
     virtual QList<TourAccount> topAccounts(int limit) = 0;
     virtual qint64 countAccounts() = 0;
-    virtual void publishTable(const GameTable& t, qint64 now) = 0;
+    // Tables opened before `expiredBefore` are deleted; lists leave out those
+    // opened before `notBefore`.
+    virtual void publishTable(const GameTable& t, qint64 now, qint64 expiredBefore) = 0;
     virtual QList<GameTable> listTables(int gid, qint64 notBefore, int limit) = 0;
     virtual void removeTable(const QString& nick) = 0;
 

@@ -9,7 +9,11 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <condition_variable>
+#include <deque>
 #include <map>
+#include <mutex>
+#include <thread>
 
 namespace talvern::club {
 
@@ -169,15 +173,114 @@ namespace {
 thread_local std::map<QString, std::unique_ptr<SqlRepository::Connection>> ownedConnections;
 } // namespace
 
+// ---- Group commit on SQLite ------------------------------------------------------
+
+class SqlRepository::Writer {
+public:
+    explicit Writer(SqlRepository& repo) : repo_(repo), thread_([this] { loop(); }) {}
+    ~Writer() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        thread_.join();
+    }
+
+    void run(const std::function<void(Connection&)>& work) {
+        Job job{&work, nullptr, false};
+        std::unique_lock lock(mutex_);
+        queue_.push_back(&job);
+        wake_.notify_all();
+        done_.wait(lock, [&] { return job.finished; });
+        if (job.error)
+            std::rethrow_exception(job.error);
+    }
+
+private:
+    struct Job {
+        const std::function<void(Connection&)>* work;
+        std::exception_ptr error;
+        bool finished = false;
+    };
+    static constexpr size_t MaxGroup = 256;
+
+    void loop() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+            if (queue_.empty())
+                break;
+            std::vector<Job*> group;
+            while (!queue_.empty() && group.size() < MaxGroup) {
+                group.push_back(queue_.front());
+                queue_.pop_front();
+            }
+            lock.unlock();
+            commitGroup(group);
+            lock.lock();
+            for (Job* job : group)
+                job->finished = true;
+            done_.notify_all();
+        }
+        repo_.dropConnection();
+    }
+
+    void commitGroup(const std::vector<Job*>& group) {
+        try {
+            Connection& c = repo_.connection();
+            c.plain(QStringLiteral("BEGIN IMMEDIATE"));
+            for (Job* job : group)
+                runOne(c, job);
+            try {
+                c.plain(QStringLiteral("COMMIT"));
+            } catch (...) {
+                c.plain(QStringLiteral("ROLLBACK"));
+                throw;
+            }
+        } catch (...) {
+            for (Job* job : group)
+                job->error = std::current_exception();
+        }
+    }
+
+    // Each request inside its own savepoint: a failing one leaves no trace.
+    static void runOne(Connection& c, Job* job) {
+        c.plain(QStringLiteral("SAVEPOINT request"));
+        try {
+            (*job->work)(c);
+            c.plain(QStringLiteral("RELEASE request"));
+        } catch (...) {
+            job->error = std::current_exception();
+            c.plain(QStringLiteral("ROLLBACK TO request"));
+            c.plain(QStringLiteral("RELEASE request"));
+        }
+    }
+
+    SqlRepository& repo_;
+    std::mutex mutex_;
+    std::condition_variable wake_, done_;
+    std::deque<Job*> queue_;
+    bool stopping_ = false;
+    std::thread thread_;
+};
+
 SqlRepository::SqlRepository(DatabaseAddress address) : address_(std::move(address)) {
     connectionPrefix_ = QStringLiteral("talvern-club-%1-").arg(instances_.fetch_add(1));
+    if (address_.backend == Backend::Sqlite)
+        writer_ = std::make_unique<Writer>(*this);
     migrate();
 }
 
+void SqlRepository::dropConnection() {
+    ownedConnections.erase(connectionPrefix_);
+}
+
 SqlRepository::~SqlRepository() {
+    writer_.reset();
     // Only this thread's connection can be closed here; the worker threads
     // close theirs when they end.
-    ownedConnections.erase(connectionPrefix_);
+    dropConnection();
 }
 
 SqlRepository::Connection& SqlRepository::connection() {
@@ -192,10 +295,10 @@ SqlRepository::Connection& SqlRepository::connection() {
 }
 
 void SqlRepository::inTransaction(Access access, const std::function<void(Connection&)>& work) {
+    if (access == Access::Write && writer_)
+        return writer_->run(work);
     Connection& c = connection();
-    const bool write = access == Access::Write;
-    c.plain(c.postgres() ? QStringLiteral("BEGIN")
-                         : (write ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN")));
+    c.plain(QStringLiteral("BEGIN"));
     try {
         work(c);
         c.plain(QStringLiteral("COMMIT"));
@@ -583,8 +686,9 @@ qint64 SqlRepository::countAccounts() {
     return n;
 }
 
-void SqlRepository::publishTable(const GameTable& t, qint64 now) {
+void SqlRepository::publishTable(const GameTable& t, qint64 now, qint64 expiredBefore) {
     inTransaction(Access::Write, [&](Connection& c) {
+        c.run("DELETE FROM open_tables WHERE opened_at < ?", {expiredBefore});
         c.run("INSERT INTO open_tables (nick, gid, rating, ip, port, opened_at)"
               " VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT (nick) DO UPDATE SET gid = excluded.gid,"
               " rating = excluded.rating, ip = excluded.ip, port = excluded.port,"
@@ -595,11 +699,11 @@ void SqlRepository::publishTable(const GameTable& t, qint64 now) {
 
 QList<GameTable> SqlRepository::listTables(int gid, qint64 notBefore, int limit) {
     QList<GameTable> tables;
-    inTransaction(Access::Write, [&](Connection& c) {
-        c.run("DELETE FROM open_tables WHERE opened_at < ?", {notBefore});
+    inTransaction(Access::Read, [&](Connection& c) {
         const auto rows = c.all("SELECT gid, nick, rating, ip, port FROM open_tables"
-                                " WHERE gid = ? ORDER BY opened_at DESC, nick ASC LIMIT ?",
-                                {gid, limit});
+                                " WHERE gid = ? AND opened_at >= ?"
+                                " ORDER BY opened_at DESC, nick ASC LIMIT ?",
+                                {gid, notBefore, limit});
         for (const Row& r : rows)
             tables.append(
                 {r[0].toInt(), r[1].toString(), r[2].toDouble(), r[3].toString(), r[4].toInt()});

@@ -3,6 +3,11 @@
 // transactions begun immediately) or PostgreSQL (several server processes may
 // share one database). One connection per worker thread, prepared queries
 // with bound parameters only. The schema is created and migrated here.
+//
+// On SQLite all writes go through one writer thread that runs the waiting
+// requests one after another, each inside its own savepoint, and commits them
+// together: one sync of the log for the group, and every request is answered
+// only after that commit (group commit).
 
 #include "repository.h"
 
@@ -61,7 +66,7 @@ public:
     qint64 placeOfAccount(const QString& nick) override;
     QList<TourAccount> topAccounts(int limit) override;
     qint64 countAccounts() override;
-    void publishTable(const GameTable& t, qint64 now) override;
+    void publishTable(const GameTable& t, qint64 now, qint64 expiredBefore) override;
     QList<GameTable> listTables(int gid, qint64 notBefore, int limit) override;
     void removeTable(const QString& nick) override;
 
@@ -83,9 +88,12 @@ private:
     enum class Access { Read, Write };
 
     Connection& connection();
+    void dropConnection();
     void migrate();
     void inTransaction(Access access, const std::function<void(Connection&)>& work);
 
+    class Writer; // SQLite: one thread commits the writes of many requests together
+    std::unique_ptr<Writer> writer_;
     DatabaseAddress address_;
     QString connectionPrefix_;
     static std::atomic<int> instances_;

@@ -741,9 +741,15 @@ TEST_P(Club, LogHasOneLinePerRequestAndNoSecrets) {
     bool ok = false;
     readMember({"Quiet", "Hush1234"}, &ok);
     EXPECT_TRUE(ok);
-    const QString log = club->log();
+    // The line is written once the reply has gone out: give it a moment.
+    QString log;
+    for (int i = 0; i < 100 && !log.contains("read-member 200"); ++i) {
+        QThread::msleep(10);
+        log = club->log();
+    }
     EXPECT_TRUE(log.contains("create-member 200"));
     EXPECT_TRUE(log.contains("read-member 200"));
+    EXPECT_EQ(log.count(" POST /club/account "), 2);
     EXPECT_FALSE(log.contains("Hush1234"));
 }
 

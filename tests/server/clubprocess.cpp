@@ -155,6 +155,7 @@ HttpReply toReply(const httplib::Result& res) {
 HttpReply ClubProcess::postRaw(const char* page, const QByteArray& body) {
     httplib::Client client("127.0.0.1", port_);
     client.set_read_timeout(30, 0);
+    client.set_tcp_nodelay(true);
     return toReply(client.Post(page, body.toStdString(), "application/x-www-form-urlencoded"));
 }
 
@@ -166,12 +167,14 @@ HttpReply ClubProcess::post(const char* page, const wire::FormFields& fields, wi
 HttpReply ClubProcess::get(const QString& path) {
     httplib::Client client("127.0.0.1", port_);
     client.set_read_timeout(30, 0);
+    client.set_tcp_nodelay(true);
     return toReply(client.Get(path.toStdString()));
 }
 
 HttpReply ClubProcess::upload(const QByteArray& file, const QString& nick, const QString& pw) {
     httplib::Client client("127.0.0.1", port_);
     client.set_read_timeout(30, 0);
+    client.set_tcp_nodelay(true);
     httplib::MultipartFormDataItems items = {
         {"file", file.toStdString(), (nick + ".jpg").toStdString(), "image/jpeg"},
         {"nick", nick.toStdString(), "", ""},
