@@ -232,15 +232,15 @@ private:
             c.plain(QStringLiteral("BEGIN IMMEDIATE"));
             for (Job* job : group)
                 runOne(c, job);
-            try {
-                c.plain(QStringLiteral("COMMIT"));
-            } catch (...) {
-                c.plain(QStringLiteral("ROLLBACK"));
-                throw;
-            }
+            c.plain(QStringLiteral("COMMIT"));
         } catch (...) {
             for (Job* job : group)
                 job->error = std::current_exception();
+            try {
+                repo_.connection().plain(QStringLiteral("ROLLBACK"));
+            } catch (...) {
+                repo_.dropConnection();
+            }
         }
     }
 
@@ -298,14 +298,17 @@ void SqlRepository::inTransaction(Access access, const std::function<void(Connec
     if (access == Access::Write && writer_)
         return writer_->run(work);
     Connection& c = connection();
-    c.plain(QStringLiteral("BEGIN"));
     try {
+        c.plain(QStringLiteral("BEGIN"));
         work(c);
         c.plain(QStringLiteral("COMMIT"));
     } catch (...) {
         try {
             c.plain(QStringLiteral("ROLLBACK"));
         } catch (...) {
+            // The connection itself is broken (the server restarted, the
+            // network failed): open a new one for the next request.
+            dropConnection();
         }
         throw;
     }

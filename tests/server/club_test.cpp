@@ -753,6 +753,34 @@ TEST_P(Club, LogHasOneLinePerRequestAndNoSecrets) {
     EXPECT_FALSE(log.contains("Hush1234"));
 }
 
+// PostgreSQL drops every connection of the club (as a restart does): the
+// requests that meet a dead connection get a bare 500 with no detail, and the
+// server reconnects for the next ones.
+TEST_P(Club, LostDatabaseConnectionsAreAnsweredPlainlyAndReopened) {
+    if (GetParam() != Db::Postgres)
+        GTEST_SKIP() << "PostgreSQL only";
+    start();
+    for (int i = 0; i < 40; ++i)
+        ASSERT_EQ(club->post(TopTen, {{"rgid", "25"}}, Encoded).status, 200);
+    club->query("SELECT COUNT(pg_terminate_backend(pid)) FROM pg_stat_activity"
+                " WHERE datname = current_database() AND pid <> pg_backend_pid()");
+    int failed = 0;
+    for (int i = 0; i < 60; ++i) {
+        const HttpReply r = club->post(TopTen, {{"rgid", "25"}}, Encoded);
+        if (r.status == 500) {
+            ++failed;
+            EXPECT_EQ(r.text, "error");
+        } else {
+            EXPECT_EQ(r.status, 200);
+            EXPECT_EQ(numberAfterLastDollar(r.text), 0);
+        }
+    }
+    EXPECT_GT(failed, 0);
+    for (int i = 0; i < 40; ++i)
+        EXPECT_EQ(club->post(TopTen, {{"rgid", "25"}}, Encoded).status, 200);
+    EXPECT_EQ(club->get(clubpaths::Health).status, 200);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, Club, ::testing::Values(Db::Sqlite, Db::Postgres),
                          [](const auto& info) {
                              return info.param == Db::Sqlite ? "Sqlite" : "Postgres";
