@@ -11,10 +11,14 @@
 
 #include <memory>
 #include <optional>
+#include <ostream>
 
 namespace talvern::testing {
 
 enum class Db { Sqlite, Postgres };
+inline void PrintTo(Db db, std::ostream* os) {
+    *os << (db == Db::Sqlite ? "SQLite" : "PostgreSQL");
+}
 
 struct HttpReply {
     int status = 0; // 0: no answer

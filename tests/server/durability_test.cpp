@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <iostream>
 #include <mutex>
 #include <thread>
 
@@ -58,7 +59,15 @@ TEST_P(Durability, AcknowledgedWritesSurviveSigkill) {
             }
         });
     }
-    QThread::msleep(700);
+    // Kill once a good number of writes were acknowledged (or after 10 s).
+    for (int waited = 0; waited < 10000; waited += 10) {
+        {
+            std::lock_guard lock(mutex);
+            if (acknowledged.size() >= 200)
+                break;
+        }
+        QThread::msleep(10);
+    }
     killed = true;
     club.kill9();
     for (auto& t : writers)
@@ -76,6 +85,8 @@ TEST_P(Durability, AcknowledgedWritesSurviveSigkill) {
             ++missing;
     }
     EXPECT_EQ(missing, 0) << "of " << acknowledged.size() << " acknowledged writes";
+    std::cout << acknowledged.size() << " writes acknowledged before SIGKILL, " << stored
+              << " stored after the restart\n";
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, Durability, ::testing::Values(Db::Sqlite, Db::Postgres),
