@@ -84,7 +84,7 @@ std::vector<Call> writeMix(int thread) {
         {clubpaths::Stat, body(game, BodyForm::Plain)},
         {clubpaths::Stat, body({{"gid", "25"}, {"stat1", "1"}, {"stat2", "0"}}, BodyForm::Plain)},
         {clubpaths::Stat, body({{"qid", "25"},
-                                {"nick", "Bencher"},
+                                {"nick", nick},
                                 {"keyx", Key},
                                 {"rating", "1000"},
                                 {"sessions", "1"},
@@ -115,22 +115,24 @@ bool prepare(const Options& o) {
                                              {"R05", "0"},
                                              {"R06", "0"}},
                                             BodyForm::Plain));
-    ok = post(clubpaths::Stat, body({{"pid", "25"},
-                                     {"nick", "Bencher"},
-                                     {"country", "1-030"},
-                                     {"city", "Oslo"},
-                                     {"sex", "M"},
-                                     {"email", "b@b.no"},
-                                     {"keyx", Key},
-                                     {"date1", "15.12.2025"},
-                                     {"rating", "1000"},
-                                     {"sessions", "0"},
-                                     {"date2", "0"},
-                                     {"R13", "0"},
-                                     {"R14", "0"},
-                                     {"R15", "#"}},
-                                    BodyForm::Plain, "*")) &&
-         ok;
+    // One tournament account per connection, as every player updates his own.
+    for (int i = 0; i < 100 && ok; ++i) {
+        ok = post(clubpaths::Stat, body({{"pid", "25"},
+                                         {"nick", QStringLiteral("Load%1").arg(i)},
+                                         {"country", "1-030"},
+                                         {"city", "Oslo"},
+                                         {"sex", "M"},
+                                         {"email", "b@b.no"},
+                                         {"keyx", Key},
+                                         {"date1", "15.12.2025"},
+                                         {"rating", "1000"},
+                                         {"sessions", "0"},
+                                         {"date2", "0"},
+                                         {"R13", "0"},
+                                         {"R14", "0"},
+                                         {"R15", "#"}},
+                                        BodyForm::Plain, "*"));
+    }
     for (int i = 0; i < 200; ++i) // a board with some history to rank against
         post(clubpaths::TopTen, writeMix(i % 50)[1].body);
     return ok;

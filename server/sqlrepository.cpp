@@ -359,10 +359,13 @@ QStringList schemaV1(bool postgres) {
         "CREATE INDEX entries_rank ON entries (board, score DESC, id)",
         "CREATE INDEX entries_own ON entries (board, nick, city)",
         "CREATE TABLE board_numbers (board INTEGER PRIMARY KEY, last BIGINT NOT NULL)",
-        "CREATE TABLE world_stats (gid INTEGER PRIMARY KEY, starts BIGINT NOT NULL DEFAULT 0,"
-        " uniq BIGINT NOT NULL DEFAULT 0, likes BIGINT NOT NULL DEFAULT 0,"
-        " last_like TEXT NOT NULL DEFAULT '', " +
-            counters.join(", ") + ")",
+        // Counters of a game kind are spread over a few rows (shards) that
+        // readers add up, so that concurrent reports do not queue on one row.
+        "CREATE TABLE world_stats (gid INTEGER NOT NULL, shard INTEGER NOT NULL,"
+        " starts BIGINT NOT NULL DEFAULT 0, uniq BIGINT NOT NULL DEFAULT 0,"
+        " likes BIGINT NOT NULL DEFAULT 0, " +
+            counters.join(", ") + ", PRIMARY KEY (gid, shard))",
+        "CREATE TABLE world_likes (gid INTEGER PRIMARY KEY, last_like TEXT NOT NULL)",
     };
 }
 
@@ -815,52 +818,68 @@ qint64 SqlRepository::countEntries(int board) {
 
 // ---- World statistics ------------------------------------------------------------
 
+namespace {
+constexpr int StatShards = 16;
+int statShard() {
+    static std::atomic<unsigned> next{0};
+    return int(next.fetch_add(1) % StatShards);
+}
+} // namespace
+
 void SqlRepository::reportStart(int gid, bool unique) {
     inTransaction(Access::Write, [&](Connection& c) {
-        c.run("INSERT INTO world_stats (gid, starts, uniq) VALUES (?, 1, ?)"
-              " ON CONFLICT (gid) DO UPDATE SET starts = world_stats.starts + 1,"
+        c.run("INSERT INTO world_stats (gid, shard, starts, uniq) VALUES (?, ?, 1, ?)"
+              " ON CONFLICT (gid, shard) DO UPDATE SET starts = world_stats.starts + 1,"
               " uniq = world_stats.uniq + excluded.uniq",
-              {gid, qint64(unique ? 1 : 0)});
+              {gid, statShard(), qint64(unique ? 1 : 0)});
     });
 }
 
 void SqlRepository::reportLike(int gid, const QString& nick) {
     inTransaction(Access::Write, [&](Connection& c) {
-        c.run("INSERT INTO world_stats (gid, likes, last_like) VALUES (?, 1, ?)"
-              " ON CONFLICT (gid) DO UPDATE SET likes = world_stats.likes + 1,"
-              " last_like = excluded.last_like",
+        c.run("INSERT INTO world_stats (gid, shard, likes) VALUES (?, ?, 1)"
+              " ON CONFLICT (gid, shard) DO UPDATE SET likes = world_stats.likes + 1",
+              {gid, statShard()});
+        c.run("INSERT INTO world_likes (gid, last_like) VALUES (?, ?)"
+              " ON CONFLICT (gid) DO UPDATE SET last_like = excluded.last_like",
               {gid, nick});
     });
 }
 
 void SqlRepository::reportGame(int gid, const std::array<qint64, 12>& r) {
     inTransaction(Access::Write, [&](Connection& c) {
-        c.run("INSERT INTO world_stats (gid, r1, r2, r3, r4, r5, r6, r7, r8, r9, r10, r11, r12)"
-              " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (gid) DO UPDATE SET"
+        c.run("INSERT INTO world_stats (gid, shard, r1, r2, r3, r4, r5, r6, r7, r8, r9, r10, r11,"
+              " r12) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"
+              " ON CONFLICT (gid, shard) DO UPDATE SET"
               " r1 = world_stats.r1 + excluded.r1, r2 = world_stats.r2 + excluded.r2,"
               " r3 = world_stats.r3 + excluded.r3, r4 = world_stats.r4 + excluded.r4,"
               " r5 = world_stats.r5 + excluded.r5, r6 = world_stats.r6 + excluded.r6,"
               " r7 = world_stats.r7 + excluded.r7, r8 = world_stats.r8 + excluded.r8,"
               " r9 = world_stats.r9 + excluded.r9, r10 = world_stats.r10 + excluded.r10,"
               " r11 = world_stats.r11 + excluded.r11, r12 = world_stats.r12 + excluded.r12",
-              {gid, r[0], r[1], r[2], r[3], r[4], r[5], r[6], r[7], r[8], r[9], r[10], r[11]});
+              {gid, statShard(), r[0], r[1], r[2], r[3], r[4], r[5], r[6], r[7], r[8], r[9], r[10],
+               r[11]});
     });
 }
 
 WorldStats SqlRepository::readWorld(int gid) {
     WorldStats w;
     inTransaction(Access::Read, [&](Connection& c) {
-        auto r = c.one("SELECT starts, uniq, likes, last_like, r1, r2, r3, r4, r5, r6, r7, r8,"
-                       " r9, r10, r11, r12 FROM world_stats WHERE gid = ?",
+        auto r = c.one("SELECT COALESCE(SUM(starts), 0), COALESCE(SUM(uniq), 0),"
+                       " COALESCE(SUM(likes), 0), COALESCE(SUM(r1), 0), COALESCE(SUM(r2), 0),"
+                       " COALESCE(SUM(r3), 0), COALESCE(SUM(r4), 0), COALESCE(SUM(r5), 0),"
+                       " COALESCE(SUM(r6), 0), COALESCE(SUM(r7), 0), COALESCE(SUM(r8), 0),"
+                       " COALESCE(SUM(r9), 0), COALESCE(SUM(r10), 0), COALESCE(SUM(r11), 0),"
+                       " COALESCE(SUM(r12), 0) FROM world_stats WHERE gid = ?",
                        {gid});
-        if (!r)
-            return;
         w.starts = r->at(0).toLongLong();
         w.uniqueStarts = r->at(1).toLongLong();
         w.likes = r->at(2).toLongLong();
-        w.lastLike = r->at(3).toString();
         for (int i = 0; i < 12; ++i)
-            w.counters[i] = r->at(4 + i).toLongLong();
+            w.counters[i] = r->at(3 + i).toLongLong();
+        auto like = c.one("SELECT last_like FROM world_likes WHERE gid = ?", {gid});
+        if (like)
+            w.lastLike = like->at(0).toString();
     });
     return w;
 }
