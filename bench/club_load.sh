@@ -39,6 +39,8 @@ run_backend() {
 run_backend sqlite "sqlite:$WORK/club.sqlite"
 
 source scripts/test-services.sh
+PG_WAS_RUNNING=no
+[ -f "$BUILD/test-postgres/url" ] && PG_WAS_RUNNING=yes
 start_test_services "$BUILD"
 if [ -f "$BUILD/test-postgres/url" ]; then
     ADMIN=$(cat "$BUILD/test-postgres/url")
@@ -48,3 +50,4 @@ if [ -f "$BUILD/test-postgres/url" ]; then
 else
     echo "postgresql: skipped (no PostgreSQL test server could start)"
 fi
+[ "$PG_WAS_RUNNING" = yes ] || stop_test_services
