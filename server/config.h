@@ -1,0 +1,60 @@
+#pragma once
+// The club server's settings: built-in defaults, then the configuration file
+// (INI), then the command line.
+
+#include "security.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace talvern::club {
+
+struct ClubConfig {
+    // [server]
+    QString listenHost = QStringLiteral("127.0.0.1");
+    int listenPort = 8470;
+    QString database;                                            // sqlite:PATH or postgresql://...
+    QString publicUrl = QStringLiteral("http://127.0.0.1:8470"); // base of handed-out addresses
+    int threads = 32;
+    int readTimeoutSeconds = 10;
+    int writeTimeoutSeconds = 10;
+    bool trustForwardedFor = false; // behind a proxy: the caller's address from X-Forwarded-For
+    QString tlsCertificate, tlsKey; // both set: serve HTTPS
+
+    // [pathlist]
+    bool topTenPause = false, chatPause = false;
+    bool newsShow = false;
+    QString newsText, newsLine2, newsLink;
+    QString apkLink, storeLink;
+
+    // [avatars]
+    QString avatarFolder;
+    qint64 avatarMaxBytes = 100 * 1024;
+
+    // [limits]
+    qint64 formMaxBytes = 16 * 1024;
+    int tableTtlSeconds = 1800;
+    int chatKeep = 1000;
+    qint64 maxTransfer = 1000000;
+    int loginFailuresPerAccount = 10;
+    int loginFailuresPerAddress = 50;
+    int loginWindowSeconds = 900;
+
+    // [boards]
+    int chatBoard = 100;
+    int clubBoard = 325;
+    int awardFirst = 25, awardTopTen = 10;
+
+    // [security]
+    HashStrength hashStrength = HashStrength::Interactive;
+    int hashParallel = 2;
+
+    // The folder for the default database and avatars in the user's data folder.
+    static QString defaultDataFolder();
+    // Reads `file` over the defaults; an unreadable file or a bad value fails.
+    static std::optional<ClubConfig> load(const QString& file, QString* error);
+    void fillDefaults();
+};
+
+} // namespace talvern::club

@@ -1,0 +1,189 @@
+#include "httpfront.h"
+
+#include "core/clubpaths.h"
+#include "core/cp1251.h"
+
+#include <QDateTime>
+#include <QFile>
+
+#include <httplib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <sys/socket.h>
+
+namespace talvern::club {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The library listens with a backlog of 5: when many clients connect at once
+// the kernel drops their SYNs and they retry a second later. Listening again
+// on the bound socket widens the queue.
+template <class Base> class WideBacklog : public Base {
+public:
+    using Base::Base;
+    void widenBacklog() { ::listen(this->svr_sock_, 1024); }
+};
+using PlainServer = WideBacklog<httplib::Server>;
+using TlsServer = WideBacklog<httplib::SSLServer>;
+
+// What the log line of the request being served on this thread says.
+struct LogState {
+    Clock::time_point start;
+    const char* kind = "-";
+};
+thread_local LogState logState;
+
+void logLine(const httplib::Request& req, const httplib::Response& res) {
+    const double ms =
+        std::chrono::duration<double, std::milli>(Clock::now() - logState.start).count();
+    const QByteArray time = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toUtf8();
+    // The path only: a query string could carry what a client should not send.
+    std::fprintf(stderr, "%s %s %s %s %s %d %zu %.1fms\n", time.constData(),
+                 req.remote_addr.c_str(), req.method.c_str(), req.path.c_str(), logState.kind,
+                 res.status, res.body.size(), ms);
+}
+
+const char* ReplyType = "text/html; charset=windows-1251";
+
+void answer(httplib::Response& res, const Reply& reply) {
+    logState.kind = reply.kind;
+    res.status = reply.status;
+    const QByteArray body = toCp1251(reply.text);
+    res.set_content(body.constData(), body.size(), ReplyType);
+}
+
+} // namespace
+
+HttpFront::HttpFront(ClubService& service, Repository& repo, const ClubConfig& config)
+    : service_(service), repo_(repo), config_(config) {
+    if (!config.tlsCertificate.isEmpty()) {
+        server_ = std::make_unique<TlsServer>(config.tlsCertificate.toLocal8Bit().data(),
+                                              config.tlsKey.toLocal8Bit().data());
+    } else {
+        server_ = std::make_unique<PlainServer>();
+    }
+    const int threads = config.threads;
+    server_->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+    server_->set_payload_max_length(
+        size_t(std::max(config.formMaxBytes, config.avatarMaxBytes + 16 * 1024)));
+    server_->set_read_timeout(config.readTimeoutSeconds, 0);
+    server_->set_write_timeout(config.writeTimeoutSeconds, 0);
+    server_->set_keep_alive_max_count(1000);
+    server_->set_keep_alive_timeout(5);
+    server_->set_tcp_nodelay(true);
+    server_->set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
+        logState = LogState{Clock::now(), "-"};
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
+    server_->set_exception_handler(
+        [](const httplib::Request&, httplib::Response& res, std::exception_ptr ep) {
+            try {
+                std::rethrow_exception(ep);
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "request failed: %s\n", e.what());
+            } catch (...) {
+                std::fprintf(stderr, "request failed\n");
+            }
+            logState.kind = "failed";
+            res.status = 500;
+            res.set_content("error", "text/plain");
+        });
+    server_->set_logger(logLine);
+    addRoutes();
+}
+
+HttpFront::~HttpFront() = default;
+
+QString HttpFront::remoteAddress(const void* request) const {
+    const auto& req = *static_cast<const httplib::Request*>(request);
+    if (config_.trustForwardedFor && req.has_header("X-Forwarded-For")) {
+        const QString forwarded = QString::fromLatin1(req.get_header_value("X-Forwarded-For"));
+        return forwarded.split(u',').last().trimmed();
+    }
+    return QString::fromStdString(req.remote_addr);
+}
+
+void HttpFront::addRoutes() {
+    const std::pair<const char*, Page> pages[] = {{clubpaths::Account, Page::Account},
+                                                  {clubpaths::Stat, Page::Stat},
+                                                  {clubpaths::TopTen, Page::TopTen}};
+    for (const auto& [path, page] : pages) {
+        const Page p = page;
+        server_->Post(path, [this, p](const httplib::Request& req, httplib::Response& res) {
+            const QByteArray body = QByteArray::fromStdString(req.body);
+            answer(res, service_.handle(p, body, remoteAddress(&req)));
+        });
+    }
+    server_->Post(
+        clubpaths::AvatarUpload, [this](const httplib::Request& req, httplib::Response& res) {
+            if (!req.is_multipart_form_data() || !req.has_file("file") || !req.has_file("nick") ||
+                !req.has_file("pw")) {
+                answer(res, Reply{400, QStringLiteral("failed"), "avatar-upload"});
+                return;
+            }
+            Reply reply = service_.uploadAvatar(
+                QString::fromUtf8(req.get_file_value("nick").content),
+                QString::fromUtf8(req.get_file_value("pw").content),
+                QByteArray::fromStdString(req.get_file_value("file").content), remoteAddress(&req));
+            reply.kind = "avatar-upload";
+            answer(res, reply);
+        });
+    const std::string avatarPattern = std::string(clubpaths::AvatarFolder) + "([^/]+)\\.jpg";
+    server_->Get(avatarPattern, [this](const httplib::Request& req, httplib::Response& res) {
+        logState.kind = "avatar";
+        const auto path = service_.avatarPath(QString::fromUtf8(req.matches[1].str()));
+        QFile file(path.value_or(QString()));
+        if (!path || !file.open(QIODevice::ReadOnly)) {
+            res.status = 404;
+            res.set_content("missing", "text/plain");
+            return;
+        }
+        const QByteArray data = file.readAll();
+        res.set_content(data.constData(), data.size(), "image/jpeg");
+    });
+    server_->Get(clubpaths::PathList, [this](const httplib::Request&, httplib::Response& res) {
+        logState.kind = "path-list";
+        const QByteArray list = service_.pathList();
+        res.set_content(list.constData(), list.size(), "text/plain; charset=utf-8");
+    });
+    server_->Get(clubpaths::ExternalAddress,
+                 [this](const httplib::Request& req, httplib::Response& res) {
+                     logState.kind = "address";
+                     res.set_content((remoteAddress(&req) + u'\n').toStdString(), "text/plain");
+                 });
+    server_->Get(clubpaths::Health, [this](const httplib::Request&, httplib::Response& res) {
+        logState.kind = "health";
+        const bool ok = repo_.healthy();
+        res.status = ok ? 200 : 503;
+        res.set_content(ok ? "ok\n" : "database unavailable\n", "text/plain");
+    });
+}
+
+int HttpFront::bind() {
+    const std::string host = config_.listenHost.toStdString();
+    int port = config_.listenPort;
+    if (port == 0)
+        port = server_->bind_to_any_port(host);
+    else if (!server_->bind_to_port(host, port))
+        port = -1;
+    if (port > 0) {
+        if (auto* plain = dynamic_cast<PlainServer*>(server_.get()))
+            plain->widenBacklog();
+        else if (auto* tls = dynamic_cast<TlsServer*>(server_.get()))
+            tls->widenBacklog();
+    }
+    return port;
+}
+
+bool HttpFront::serve() {
+    return server_->listen_after_bind();
+}
+
+void HttpFront::stop() {
+    server_->stop();
+}
+
+} // namespace talvern::club

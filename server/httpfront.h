@@ -1,0 +1,37 @@
+#pragma once
+// The HTTP side of the club server: routes, limits, time-outs, the request
+// log on standard error and a clean stop.
+
+#include "clubservice.h"
+#include "config.h"
+
+#include <memory>
+
+namespace httplib {
+class Server;
+}
+
+namespace talvern::club {
+
+class HttpFront {
+public:
+    HttpFront(ClubService& service, Repository& repo, const ClubConfig& config);
+    ~HttpFront();
+
+    // Binds the listening socket; returns the port (useful with port 0), or -1.
+    int bind();
+    // Serves until stop() is called; requests in flight are finished first.
+    bool serve();
+    void stop();
+
+private:
+    void addRoutes();
+    QString remoteAddress(const void* request) const;
+
+    ClubService& service_;
+    Repository& repo_;
+    const ClubConfig& config_;
+    std::unique_ptr<httplib::Server> server_;
+};
+
+} // namespace talvern::club

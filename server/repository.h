@@ -1,0 +1,133 @@
+#pragma once
+// Storage of the club: one interface, two back ends (SQLite and PostgreSQL,
+// see SqlRepository). Every call is one transaction; a failure throws
+// StorageError and changes nothing.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <optional>
+#include <stdexcept>
+
+namespace talvern::club {
+
+struct StorageError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+struct Member {
+    qint64 id = 0;
+    QString nick, pwHash, city, country1, country2, sex, email, dater, r01, r02, r03;
+    qint64 balance = 0, r05 = 0, r06 = 0;
+};
+
+// Statistics of one member in one game (the game identifier, e.g. "lotav").
+struct GameStats {
+    double rating = 0;
+    qint64 best = 0, kon = 0, win = 0, won = 0, nih = 0, sco = 0;
+    qint64 konL = 0, winL = 0, wonL = 0, nihL = 0, scoL = 0, r1 = 0;
+    QString r2 = QStringLiteral("#");
+};
+
+struct TopMember {
+    qint64 place = 0;
+    QString nick, city, country1, country2, sex;
+    double rating = 0;
+};
+
+constexpr int ProfileTexts = 14; // in wire order: website before skype
+
+struct TourAccount {
+    QString nick, keyHash, country, city, sex, email, date1;
+    double rating = 1000;
+    qint64 sessions = 0;
+    QString date2;
+    qint64 r13 = 0, r14 = 0;
+    QString r15 = QStringLiteral("#");
+    qint64 place = 0; // filled by the top ten only
+};
+
+struct GameTable {
+    int gid = 25;
+    QString nick;
+    double rating = 0;
+    QString ip;
+    int port = 0;
+};
+
+struct BoardEntry {
+    qint64 id = 0;
+    int board = 0;
+    qint64 score = 0;
+    QString nick, country, city, r07, r08, r09, r10;
+    qint64 place = 0;
+};
+
+struct WorldStats {
+    qint64 starts = 0, uniqueStarts = 0, likes = 0;
+    QString lastLike;
+    std::array<qint64, 12> counters{};
+};
+
+enum class TransferOutcome { Done, UnknownRecipient, NotEnough };
+
+class Repository {
+public:
+    virtual ~Repository() = default;
+
+    virtual bool healthy() = 0;
+
+    // Members. createMember returns false when the nickname is taken.
+    virtual bool createMember(const Member& m) = 0;
+    virtual std::optional<Member> findMember(const QString& nick) = 0;
+    virtual qint64 countMembers() = 0;
+    virtual GameStats readStats(qint64 memberId, const QString& game) = 0;
+    virtual void writeStats(qint64 memberId, const QString& game, const GameStats& s) = 0;
+    virtual qint64 placeOfRating(const QString& game, double rating) = 0;
+    virtual QList<TopMember> topMembers(const QString& game, int limit) = 0;
+    virtual std::optional<QStringList> readProfile(const QString& nick) = 0;
+    virtual void writeProfile(qint64 memberId, const QStringList& texts) = 0;
+    virtual TransferOutcome transfer(qint64 fromId, const QString& toNick, qint64 amount,
+                                     qint64* newBalance) = 0;
+    virtual qint64 totalBalance() = 0;
+
+    // World online tournament accounts and open tables.
+    virtual bool registerAccount(const TourAccount& a) = 0;
+    virtual std::optional<TourAccount> findAccount(const QString& nick) = 0;
+    virtual void updateRating(const QString& nick, double rating, qint64 sessions,
+                              const QString& date2) = 0;
+    virtual qint64 placeOfAccount(const QString& nick) = 0;
+    virtual QList<TourAccount> topAccounts(int limit) = 0;
+    virtual qint64 countAccounts() = 0;
+    // Tables opened before `expiredBefore` are deleted; lists leave out those
+    // opened before `notBefore`.
+    virtual void publishTable(const GameTable& t, qint64 now, qint64 expiredBefore) = 0;
+    virtual QList<GameTable> listTables(int gid, qint64 notBefore, int limit) = 0;
+    virtual void removeTable(const QString& nick) = 0;
+
+    // Record board. addEntry returns the stored entry with its place; for a
+    // message board (numbered) the score becomes the board's next number and
+    // only the newest `keep` messages stay. A positive award for the place is
+    // added to the balance of `awardMemberId` in the same transaction.
+    struct AwardRule {
+        qint64 memberId = 0;    // 0: no award
+        qint64 firstPlace = 0;  // for place 1
+        qint64 topTenPlace = 0; // for places 2 to 10
+    };
+    virtual BoardEntry addEntry(const BoardEntry& e, bool numbered, int keep,
+                                const AwardRule& award) = 0;
+    virtual QList<BoardEntry> readBoard(int board, int limit) = 0;
+    virtual QList<BoardEntry> readOwnEntries(int board, const QString& nick, const QString& city,
+                                             int limit) = 0;
+    virtual qint64 countEntries(int board) = 0;
+
+    // World statistics per game kind.
+    virtual void reportStart(int gid, bool unique) = 0;
+    virtual void reportLike(int gid, const QString& nick) = 0;
+    virtual void reportGame(int gid, const std::array<qint64, 12>& counters) = 0;
+    virtual WorldStats readWorld(int gid) = 0;
+};
+
+} // namespace talvern::club

@@ -1,0 +1,887 @@
+#include "sqlrepository.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <QThread>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <thread>
+
+namespace talvern::club {
+
+std::atomic<int> SqlRepository::instances_{0};
+
+// ---- Addresses ------------------------------------------------------------
+
+std::optional<DatabaseAddress> DatabaseAddress::parse(const QString& text, QString* error) {
+    DatabaseAddress a;
+    if (text.startsWith(u"sqlite:")) {
+        a.backend = Backend::Sqlite;
+        a.sqlitePath = text.mid(7);
+        if (a.sqlitePath.isEmpty()) {
+            *error = QStringLiteral("sqlite: needs a file path");
+            return std::nullopt;
+        }
+        return a;
+    }
+    if (text.startsWith(u"postgresql://") || text.startsWith(u"postgres://")) {
+        const QUrl url(text);
+        if (!url.isValid() || url.path().size() < 2) {
+            *error = QStringLiteral("postgresql://user:password@host:port/database expected");
+            return std::nullopt;
+        }
+        a.backend = Backend::Postgres;
+        a.host = url.host();
+        a.port = url.port(5432);
+        a.user = url.userName();
+        a.password = url.password();
+        a.name = url.path().mid(1);
+        QStringList options;
+        const QUrlQuery query(url);
+        for (const auto& item : query.queryItems(QUrl::FullyDecoded)) {
+            if (item.first == u"host") // a socket folder: ?host=/path
+                a.host = item.second;
+            else
+                options << item.first + u'=' + item.second;
+        }
+        a.options = options.join(u';');
+        return a;
+    }
+    *error = QStringLiteral("the database must be sqlite:PATH or postgresql://...");
+    return std::nullopt;
+}
+
+QString DatabaseAddress::describe() const {
+    if (backend == Backend::Sqlite)
+        return QStringLiteral("sqlite:") + sqlitePath;
+    return QStringLiteral("postgresql://%1@%2:%3/%4").arg(user, host).arg(port).arg(name);
+}
+
+// ---- One connection per worker thread ---------------------------------------
+
+using Row = QList<QVariant>;
+using Binds = std::initializer_list<QVariant>;
+
+class SqlRepository::Connection {
+public:
+    Connection(const DatabaseAddress& address, const QString& name) : name_(name) {
+        const bool sqlite = address.backend == Backend::Sqlite;
+        db_ = QSqlDatabase::addDatabase(sqlite ? "QSQLITE" : "QPSQL", name_);
+        if (sqlite) {
+            QDir().mkpath(QFileInfo(address.sqlitePath).absolutePath());
+            db_.setDatabaseName(address.sqlitePath);
+            db_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+        } else {
+            db_.setHostName(address.host);
+            db_.setPort(address.port);
+            db_.setUserName(address.user);
+            db_.setPassword(address.password);
+            db_.setDatabaseName(address.name);
+            db_.setConnectOptions(address.options);
+        }
+        if (!db_.open())
+            throw StorageError("cannot open the database: " + db_.lastError().text().toStdString());
+        if (sqlite) {
+            plain("PRAGMA journal_mode=WAL");
+            plain("PRAGMA synchronous=FULL");
+            plain("PRAGMA foreign_keys=ON");
+        }
+        postgres_ = !sqlite;
+    }
+    ~Connection() {
+        cache_.clear();
+        db_.close();
+        db_ = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name_);
+    }
+
+    bool postgres() const { return postgres_; }
+
+    void plain(const QString& sql) {
+        QSqlQuery q(db_);
+        if (!q.exec(sql))
+            fail(q, sql);
+    }
+
+    // Runs a prepared statement; returns the rows it produced (all fetched).
+    QList<Row> all(const QString& sql, Binds binds, int* affected = nullptr) {
+        QSqlQuery& q = prepared(sql);
+        for (const QVariant& v : binds)
+            q.addBindValue(v);
+        if (!q.exec())
+            fail(q, sql);
+        QList<Row> rows;
+        while (q.next()) {
+            Row row;
+            for (int i = 0; i < q.record().count(); ++i)
+                row << q.value(i);
+            rows << row;
+        }
+        if (affected)
+            *affected = q.numRowsAffected();
+        q.finish();
+        return rows;
+    }
+    std::optional<Row> one(const QString& sql, Binds binds) {
+        auto rows = all(sql, binds);
+        if (rows.isEmpty())
+            return std::nullopt;
+        return rows.first();
+    }
+    qint64 number(const QString& sql, Binds binds) {
+        auto row = one(sql, binds);
+        return row ? row->at(0).toLongLong() : 0;
+    }
+    int run(const QString& sql, Binds binds) {
+        int affected = 0;
+        all(sql, binds, &affected);
+        return affected;
+    }
+
+private:
+    QSqlQuery& prepared(const QString& sql) {
+        auto it = cache_.find(sql);
+        if (it == cache_.end()) {
+            QSqlQuery q(db_);
+            if (!q.prepare(sql))
+                fail(q, sql);
+            it = cache_.emplace(sql, std::move(q)).first;
+        }
+        return it->second;
+    }
+    [[noreturn]] static void fail(const QSqlQuery& q, const QString& sql) {
+        throw StorageError(
+            (q.lastError().text() + QStringLiteral(" in: ") + sql.left(60)).toStdString());
+    }
+
+    QString name_;
+    QSqlDatabase db_;
+    std::map<QString, QSqlQuery> cache_;
+    bool postgres_ = false;
+};
+
+namespace {
+// Each worker thread owns its connections; they close when the thread ends.
+thread_local std::map<QString, std::unique_ptr<SqlRepository::Connection>> ownedConnections;
+} // namespace
+
+// ---- Group commit on SQLite ------------------------------------------------------
+
+class SqlRepository::Writer {
+public:
+    explicit Writer(SqlRepository& repo) : repo_(repo), thread_([this] { loop(); }) {}
+    ~Writer() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        thread_.join();
+    }
+
+    void run(const std::function<void(Connection&)>& work) {
+        Job job{&work, nullptr, false};
+        std::unique_lock lock(mutex_);
+        queue_.push_back(&job);
+        wake_.notify_all();
+        done_.wait(lock, [&] { return job.finished; });
+        if (job.error)
+            std::rethrow_exception(job.error);
+    }
+
+private:
+    struct Job {
+        const std::function<void(Connection&)>* work;
+        std::exception_ptr error;
+        bool finished = false;
+    };
+    static constexpr size_t MaxGroup = 256;
+
+    void loop() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+            if (queue_.empty())
+                break;
+            std::vector<Job*> group;
+            while (!queue_.empty() && group.size() < MaxGroup) {
+                group.push_back(queue_.front());
+                queue_.pop_front();
+            }
+            lock.unlock();
+            commitGroup(group);
+            lock.lock();
+            for (Job* job : group)
+                job->finished = true;
+            done_.notify_all();
+        }
+        repo_.dropConnection();
+    }
+
+    void commitGroup(const std::vector<Job*>& group) {
+        try {
+            Connection& c = repo_.connection();
+            c.plain(QStringLiteral("BEGIN IMMEDIATE"));
+            for (Job* job : group)
+                runOne(c, job);
+            c.plain(QStringLiteral("COMMIT"));
+        } catch (...) {
+            for (Job* job : group)
+                job->error = std::current_exception();
+            try {
+                repo_.connection().plain(QStringLiteral("ROLLBACK"));
+            } catch (...) {
+                repo_.dropConnection();
+            }
+        }
+    }
+
+    // Each request inside its own savepoint: a failing one leaves no trace.
+    static void runOne(Connection& c, Job* job) {
+        c.plain(QStringLiteral("SAVEPOINT request"));
+        try {
+            (*job->work)(c);
+            c.plain(QStringLiteral("RELEASE request"));
+        } catch (...) {
+            job->error = std::current_exception();
+            c.plain(QStringLiteral("ROLLBACK TO request"));
+            c.plain(QStringLiteral("RELEASE request"));
+        }
+    }
+
+    SqlRepository& repo_;
+    std::mutex mutex_;
+    std::condition_variable wake_, done_;
+    std::deque<Job*> queue_;
+    bool stopping_ = false;
+    std::thread thread_;
+};
+
+SqlRepository::SqlRepository(DatabaseAddress address) : address_(std::move(address)) {
+    connectionPrefix_ = QStringLiteral("talvern-club-%1-").arg(instances_.fetch_add(1));
+    if (address_.backend == Backend::Sqlite)
+        writer_ = std::make_unique<Writer>(*this);
+    migrate();
+}
+
+void SqlRepository::dropConnection() {
+    ownedConnections.erase(connectionPrefix_);
+}
+
+SqlRepository::~SqlRepository() {
+    writer_.reset();
+    // Only this thread's connection can be closed here; the worker threads
+    // close theirs when they end.
+    dropConnection();
+}
+
+SqlRepository::Connection& SqlRepository::connection() {
+    auto& map = ownedConnections;
+    auto it = map.find(connectionPrefix_);
+    if (it == map.end()) {
+        const QString name = connectionPrefix_ +
+                             QString::number(reinterpret_cast<quintptr>(QThread::currentThread()));
+        it = map.emplace(connectionPrefix_, std::make_unique<Connection>(address_, name)).first;
+    }
+    return *it->second;
+}
+
+void SqlRepository::inTransaction(Access access, const std::function<void(Connection&)>& work) {
+    if (access == Access::Write && writer_)
+        return writer_->run(work);
+    Connection& c = connection();
+    try {
+        c.plain(QStringLiteral("BEGIN"));
+        work(c);
+        c.plain(QStringLiteral("COMMIT"));
+    } catch (...) {
+        try {
+            c.plain(QStringLiteral("ROLLBACK"));
+        } catch (...) {
+            // The connection itself is broken (the server restarted, the
+            // network failed): open a new one for the next request.
+            dropConnection();
+        }
+        throw;
+    }
+}
+
+// ---- Schema ------------------------------------------------------------------
+
+namespace {
+
+QStringList schemaV1(bool postgres) {
+    const QString id = postgres ? "BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY"
+                                : "INTEGER PRIMARY KEY AUTOINCREMENT";
+    QStringList counters;
+    for (int i = 1; i <= 12; ++i)
+        counters << QStringLiteral("r%1 BIGINT NOT NULL DEFAULT 0").arg(i);
+    return {
+        "CREATE TABLE members (id " + id +
+            ", nick TEXT NOT NULL UNIQUE, pw_hash TEXT NOT NULL, city TEXT NOT NULL,"
+            " country1 TEXT NOT NULL, country2 TEXT NOT NULL, sex TEXT NOT NULL,"
+            " email TEXT NOT NULL, dater TEXT NOT NULL, r01 TEXT NOT NULL, r02 TEXT NOT NULL,"
+            " r03 TEXT NOT NULL, balance BIGINT NOT NULL DEFAULT 0 CHECK (balance >= 0),"
+            " r05 BIGINT NOT NULL DEFAULT 0, r06 BIGINT NOT NULL DEFAULT 0)",
+        "CREATE TABLE member_stats (member_id BIGINT NOT NULL REFERENCES members(id),"
+        " game TEXT NOT NULL, rating DOUBLE PRECISION NOT NULL, best BIGINT NOT NULL,"
+        " kon BIGINT NOT NULL, win BIGINT NOT NULL, won BIGINT NOT NULL, nih BIGINT NOT NULL,"
+        " sco BIGINT NOT NULL, konl BIGINT NOT NULL, winl BIGINT NOT NULL, wonl BIGINT NOT NULL,"
+        " nihl BIGINT NOT NULL, scol BIGINT NOT NULL, r1 BIGINT NOT NULL, r2 TEXT NOT NULL,"
+        " PRIMARY KEY (member_id, game))",
+        "CREATE INDEX member_stats_rank ON member_stats (game, rating)",
+        "CREATE TABLE profiles (member_id BIGINT PRIMARY KEY REFERENCES members(id),"
+        " t1 TEXT, t2 TEXT, t3 TEXT, t4 TEXT, t5 TEXT, t6 TEXT, t7 TEXT, t8 TEXT, t9 TEXT,"
+        " t10 TEXT, t11 TEXT, t12 TEXT, t13 TEXT, t14 TEXT)",
+        "CREATE TABLE transfers (id " + id +
+            ", from_id BIGINT NOT NULL, to_id BIGINT NOT NULL, amount BIGINT NOT NULL)",
+        "CREATE TABLE tour_accounts (nick TEXT PRIMARY KEY, key_hash TEXT NOT NULL,"
+        " country TEXT NOT NULL, city TEXT NOT NULL, sex TEXT NOT NULL, email TEXT NOT NULL,"
+        " date1 TEXT NOT NULL, rating DOUBLE PRECISION NOT NULL, sessions BIGINT NOT NULL,"
+        " date2 TEXT NOT NULL, r13 BIGINT NOT NULL, r14 BIGINT NOT NULL, r15 TEXT NOT NULL)",
+        "CREATE INDEX tour_rank ON tour_accounts (rating)",
+        "CREATE TABLE open_tables (nick TEXT PRIMARY KEY, gid INTEGER NOT NULL,"
+        " rating DOUBLE PRECISION NOT NULL, ip TEXT NOT NULL, port INTEGER NOT NULL,"
+        " opened_at BIGINT NOT NULL)",
+        "CREATE TABLE entries (id " + id +
+            ", board INTEGER NOT NULL, score BIGINT NOT NULL, nick TEXT NOT NULL,"
+            " country TEXT NOT NULL, city TEXT NOT NULL, r07 TEXT NOT NULL, r08 TEXT NOT NULL,"
+            " r09 TEXT NOT NULL, r10 TEXT NOT NULL, member_id BIGINT, award BIGINT NOT NULL"
+            " DEFAULT 0)",
+        "CREATE INDEX entries_rank ON entries (board, score DESC, id)",
+        "CREATE INDEX entries_own ON entries (board, nick, city)",
+        "CREATE TABLE board_numbers (board INTEGER PRIMARY KEY, last BIGINT NOT NULL)",
+        // Counters of a game kind are spread over a few rows (shards) that
+        // readers add up, so that concurrent reports do not queue on one row.
+        "CREATE TABLE world_stats (gid INTEGER NOT NULL, shard INTEGER NOT NULL,"
+        " starts BIGINT NOT NULL DEFAULT 0, uniq BIGINT NOT NULL DEFAULT 0,"
+        " likes BIGINT NOT NULL DEFAULT 0, " +
+            counters.join(", ") + ", PRIMARY KEY (gid, shard))",
+        "CREATE TABLE world_likes (gid INTEGER PRIMARY KEY, last_like TEXT NOT NULL)",
+    };
+}
+
+} // namespace
+
+void SqlRepository::migrate() {
+    inTransaction(Access::Write, [](Connection& c) {
+        if (c.postgres())
+            c.all("SELECT pg_advisory_xact_lock(8470)", {});
+        c.plain("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
+        auto row = c.one("SELECT version FROM schema_version", {});
+        int version = row ? row->at(0).toInt() : 0;
+        if (version > SchemaVersion)
+            throw StorageError("the database was written by a newer talvern-club");
+        if (!row)
+            c.run("INSERT INTO schema_version (version) VALUES (0)", {});
+        const std::vector<QStringList> steps = {schemaV1(c.postgres())};
+        for (; version < SchemaVersion; ++version) {
+            for (const QString& sql : steps[version])
+                c.plain(sql);
+            c.run("UPDATE schema_version SET version = ?", {version + 1});
+        }
+    });
+}
+
+int SqlRepository::schemaVersion() {
+    int v = 0;
+    inTransaction(Access::Read, [&](Connection& c) {
+        v = int(c.number("SELECT version FROM schema_version", {}));
+    });
+    return v;
+}
+
+bool SqlRepository::healthy() {
+    try {
+        inTransaction(Access::Read, [](Connection& c) { c.number("SELECT 1", {}); });
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// ---- Members -----------------------------------------------------------------
+
+namespace {
+
+Member memberFrom(const Row& r) {
+    Member m;
+    m.id = r[0].toLongLong();
+    m.nick = r[1].toString();
+    m.pwHash = r[2].toString();
+    m.city = r[3].toString();
+    m.country1 = r[4].toString();
+    m.country2 = r[5].toString();
+    m.sex = r[6].toString();
+    m.email = r[7].toString();
+    m.dater = r[8].toString();
+    m.r01 = r[9].toString();
+    m.r02 = r[10].toString();
+    m.r03 = r[11].toString();
+    m.balance = r[12].toLongLong();
+    m.r05 = r[13].toLongLong();
+    m.r06 = r[14].toLongLong();
+    return m;
+}
+
+double memberRating(qint64 sco, qint64 kon) {
+    return kon > 0 ? double(sco) / double(kon) + double(kon) / 1000.0 : 0.0;
+}
+
+} // namespace
+
+bool SqlRepository::createMember(const Member& m) {
+    bool created = false;
+    inTransaction(Access::Write, [&](Connection& c) {
+        created = c.run("INSERT INTO members (nick, pw_hash, city, country1, country2, sex, email,"
+                        " dater, r01, r02, r03, balance, r05, r06)"
+                        " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"
+                        " ON CONFLICT (nick) DO NOTHING",
+                        {m.nick, m.pwHash, m.city, m.country1, m.country2, m.sex, m.email, m.dater,
+                         m.r01, m.r02, m.r03, m.balance, m.r05, m.r06}) == 1;
+    });
+    return created;
+}
+
+std::optional<Member> SqlRepository::findMember(const QString& nick) {
+    std::optional<Member> m;
+    inTransaction(Access::Read, [&](Connection& c) {
+        auto row = c.one("SELECT id, nick, pw_hash, city, country1, country2, sex, email, dater,"
+                         " r01, r02, r03, balance, r05, r06 FROM members WHERE nick = ?",
+                         {nick});
+        if (row)
+            m = memberFrom(*row);
+    });
+    return m;
+}
+
+qint64 SqlRepository::countMembers() {
+    qint64 n = 0;
+    inTransaction(Access::Read,
+                  [&](Connection& c) { n = c.number("SELECT COUNT(*) FROM members", {}); });
+    return n;
+}
+
+GameStats SqlRepository::readStats(qint64 memberId, const QString& game) {
+    GameStats s;
+    inTransaction(Access::Read, [&](Connection& c) {
+        auto r = c.one("SELECT rating, best, kon, win, won, nih, sco, konl, winl, wonl, nihl,"
+                       " scol, r1, r2 FROM member_stats WHERE member_id = ? AND game = ?",
+                       {memberId, game});
+        if (!r)
+            return;
+        s.rating = r->at(0).toDouble();
+        qint64* ints[] = {&s.best, &s.kon,  &s.win,  &s.won,  &s.nih,  &s.sco,
+                          &s.konL, &s.winL, &s.wonL, &s.nihL, &s.scoL, &s.r1};
+        for (int i = 0; i < 12; ++i)
+            *ints[i] = r->at(i + 1).toLongLong();
+        s.r2 = r->at(13).toString();
+    });
+    return s;
+}
+
+void SqlRepository::writeStats(qint64 memberId, const QString& game, const GameStats& s) {
+    // The stored rating follows from the stored counters (see README: ranking).
+    const double rating = memberRating(s.sco, s.kon);
+    inTransaction(Access::Write, [&](Connection& c) {
+        c.run("INSERT INTO member_stats (member_id, game, rating, best, kon, win, won, nih, sco,"
+              " konl, winl, wonl, nihl, scol, r1, r2)"
+              " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"
+              " ON CONFLICT (member_id, game) DO UPDATE SET rating = excluded.rating,"
+              " best = excluded.best, kon = excluded.kon, win = excluded.win,"
+              " won = excluded.won, nih = excluded.nih, sco = excluded.sco,"
+              " konl = excluded.konl, winl = excluded.winl, wonl = excluded.wonl,"
+              " nihl = excluded.nihl, scol = excluded.scol, r1 = excluded.r1, r2 = excluded.r2",
+              {memberId, game, rating, s.best, s.kon, s.win, s.won, s.nih, s.sco, s.konL, s.winL,
+               s.wonL, s.nihL, s.scoL, s.r1, s.r2});
+    });
+}
+
+qint64 SqlRepository::placeOfRating(const QString& game, double rating) {
+    qint64 higher = 0;
+    inTransaction(Access::Read, [&](Connection& c) {
+        higher = c.number("SELECT COUNT(*) FROM member_stats WHERE game = ? AND kon > 0"
+                          " AND rating > ?",
+                          {game, rating});
+    });
+    return higher + 1;
+}
+
+QList<TopMember> SqlRepository::topMembers(const QString& game, int limit) {
+    QList<TopMember> top;
+    inTransaction(Access::Read, [&](Connection& c) {
+        const auto rows =
+            c.all("SELECT m.nick, m.city, m.country1, m.country2, m.sex, s.rating,"
+                  " (SELECT COUNT(*) FROM member_stats h WHERE h.game = s.game AND h.kon > 0"
+                  "  AND h.rating > s.rating) + 1"
+                  " FROM member_stats s JOIN members m ON m.id = s.member_id"
+                  " WHERE s.game = ? AND s.kon > 0 ORDER BY s.rating DESC, s.kon DESC, m.nick ASC"
+                  " LIMIT ?",
+                  {game, limit});
+        for (const Row& r : rows)
+            top.append({r[6].toLongLong(), r[0].toString(), r[1].toString(), r[2].toString(),
+                        r[3].toString(), r[4].toString(), r[5].toDouble()});
+    });
+    return top;
+}
+
+std::optional<QStringList> SqlRepository::readProfile(const QString& nick) {
+    std::optional<QStringList> texts;
+    inTransaction(Access::Read, [&](Connection& c) {
+        auto id = c.one("SELECT id FROM members WHERE nick = ?", {nick});
+        if (!id)
+            return;
+        texts = QStringList();
+        auto r = c.one("SELECT t1, t2, t3, t4, t5, t6, t7, t8, t9, t10, t11, t12, t13, t14"
+                       " FROM profiles WHERE member_id = ?",
+                       {id->at(0)});
+        for (int i = 0; i < ProfileTexts; ++i)
+            texts->append(r ? r->at(i).toString() : QString());
+    });
+    return texts;
+}
+
+void SqlRepository::writeProfile(qint64 memberId, const QStringList& t) {
+    inTransaction(Access::Write, [&](Connection& c) {
+        c.run("INSERT INTO profiles (member_id, t1, t2, t3, t4, t5, t6, t7, t8, t9, t10, t11, t12,"
+              " t13, t14) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"
+              " ON CONFLICT (member_id) DO UPDATE SET t1 = excluded.t1, t2 = excluded.t2,"
+              " t3 = excluded.t3, t4 = excluded.t4, t5 = excluded.t5, t6 = excluded.t6,"
+              " t7 = excluded.t7, t8 = excluded.t8, t9 = excluded.t9, t10 = excluded.t10,"
+              " t11 = excluded.t11, t12 = excluded.t12, t13 = excluded.t13, t14 = excluded.t14",
+              {memberId, t[0], t[1], t[2], t[3], t[4], t[5], t[6], t[7], t[8], t[9], t[10], t[11],
+               t[12], t[13]});
+    });
+}
+
+TransferOutcome SqlRepository::transfer(qint64 fromId, const QString& toNick, qint64 amount,
+                                        qint64* newBalance) {
+    TransferOutcome outcome = TransferOutcome::Done;
+    inTransaction(Access::Write, [&](Connection& c) {
+        auto to = c.one("SELECT id FROM members WHERE nick = ? AND id <> ?", {toNick, fromId});
+        if (!to) {
+            outcome = TransferOutcome::UnknownRecipient;
+            return;
+        }
+        const qint64 toId = to->at(0).toLongLong();
+        // Lock both rows in one order so that crossing transfers cannot deadlock.
+        if (c.postgres())
+            c.all("SELECT id FROM members WHERE id IN (?, ?) ORDER BY id FOR UPDATE",
+                  {fromId, toId});
+        if (c.run("UPDATE members SET balance = balance - ? WHERE id = ? AND balance >= ?",
+                  {amount, fromId, amount}) != 1) {
+            outcome = TransferOutcome::NotEnough;
+            return;
+        }
+        c.run("UPDATE members SET balance = balance + ? WHERE id = ?", {amount, toId});
+        c.run("INSERT INTO transfers (from_id, to_id, amount) VALUES (?, ?, ?)",
+              {fromId, toId, amount});
+    });
+    if (outcome == TransferOutcome::Done || outcome == TransferOutcome::NotEnough) {
+        inTransaction(Access::Read, [&](Connection& c) {
+            *newBalance = c.number("SELECT balance FROM members WHERE id = ?", {fromId});
+        });
+    }
+    return outcome;
+}
+
+qint64 SqlRepository::totalBalance() {
+    qint64 n = 0;
+    inTransaction(Access::Read, [&](Connection& c) {
+        n = c.number("SELECT COALESCE(SUM(balance), 0) FROM members", {});
+    });
+    return n;
+}
+
+// ---- Tournament accounts and tables -----------------------------------------
+
+namespace {
+const char* accountColumns = "nick, key_hash, country, city, sex, email, date1, rating, sessions,"
+                             " date2, r13, r14, r15";
+
+TourAccount accountFrom(const Row& r) {
+    TourAccount a;
+    a.nick = r[0].toString();
+    a.keyHash = r[1].toString();
+    a.country = r[2].toString();
+    a.city = r[3].toString();
+    a.sex = r[4].toString();
+    a.email = r[5].toString();
+    a.date1 = r[6].toString();
+    a.rating = r[7].toDouble();
+    a.sessions = r[8].toLongLong();
+    a.date2 = r[9].toString();
+    a.r13 = r[10].toLongLong();
+    a.r14 = r[11].toLongLong();
+    a.r15 = r[12].toString();
+    return a;
+}
+} // namespace
+
+bool SqlRepository::registerAccount(const TourAccount& a) {
+    bool created = false;
+    inTransaction(Access::Write, [&](Connection& c) {
+        created = c.run(QStringLiteral("INSERT INTO tour_accounts (%1) VALUES (?, ?, ?, ?, ?, ?, "
+                                       "?, ?, ?, ?, ?, ?, ?) ON CONFLICT (nick) DO NOTHING")
+                            .arg(accountColumns),
+                        {a.nick, a.keyHash, a.country, a.city, a.sex, a.email, a.date1, a.rating,
+                         a.sessions, a.date2, a.r13, a.r14, a.r15}) == 1;
+    });
+    return created;
+}
+
+std::optional<TourAccount> SqlRepository::findAccount(const QString& nick) {
+    std::optional<TourAccount> a;
+    inTransaction(Access::Read, [&](Connection& c) {
+        auto r =
+            c.one(QStringLiteral("SELECT %1 FROM tour_accounts WHERE nick = ?").arg(accountColumns),
+                  {nick});
+        if (r)
+            a = accountFrom(*r);
+    });
+    return a;
+}
+
+void SqlRepository::updateRating(const QString& nick, double rating, qint64 sessions,
+                                 const QString& date2) {
+    inTransaction(Access::Write, [&](Connection& c) {
+        c.run("UPDATE tour_accounts SET rating = ?, sessions = ?, date2 = ? WHERE nick = ?",
+              {rating, sessions, date2, nick});
+    });
+}
+
+qint64 SqlRepository::placeOfAccount(const QString& nick) {
+    qint64 place = 0;
+    inTransaction(Access::Read, [&](Connection& c) {
+        place = c.number("SELECT COUNT(*) + 1 FROM tour_accounts WHERE rating >"
+                         " (SELECT rating FROM tour_accounts WHERE nick = ?)",
+                         {nick});
+    });
+    return place;
+}
+
+QList<TourAccount> SqlRepository::topAccounts(int limit) {
+    QList<TourAccount> top;
+    inTransaction(Access::Read, [&](Connection& c) {
+        const auto rows =
+            c.all(QStringLiteral("SELECT %1, (SELECT COUNT(*) FROM tour_accounts h"
+                                 " WHERE h.rating > a.rating) + 1 FROM tour_accounts a"
+                                 " ORDER BY a.rating DESC, a.sessions DESC, a.nick ASC LIMIT ?")
+                      .arg(accountColumns),
+                  {limit});
+        for (const Row& r : rows) {
+            top.append(accountFrom(r));
+            top.last().place = r[13].toLongLong();
+        }
+    });
+    return top;
+}
+
+qint64 SqlRepository::countAccounts() {
+    qint64 n = 0;
+    inTransaction(Access::Read,
+                  [&](Connection& c) { n = c.number("SELECT COUNT(*) FROM tour_accounts", {}); });
+    return n;
+}
+
+void SqlRepository::publishTable(const GameTable& t, qint64 now, qint64 expiredBefore) {
+    inTransaction(Access::Write, [&](Connection& c) {
+        c.run("DELETE FROM open_tables WHERE opened_at < ?", {expiredBefore});
+        c.run("INSERT INTO open_tables (nick, gid, rating, ip, port, opened_at)"
+              " VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT (nick) DO UPDATE SET gid = excluded.gid,"
+              " rating = excluded.rating, ip = excluded.ip, port = excluded.port,"
+              " opened_at = excluded.opened_at",
+              {t.nick, t.gid, t.rating, t.ip, t.port, now});
+    });
+}
+
+QList<GameTable> SqlRepository::listTables(int gid, qint64 notBefore, int limit) {
+    QList<GameTable> tables;
+    inTransaction(Access::Read, [&](Connection& c) {
+        const auto rows = c.all("SELECT gid, nick, rating, ip, port FROM open_tables"
+                                " WHERE gid = ? AND opened_at >= ?"
+                                " ORDER BY opened_at DESC, nick ASC LIMIT ?",
+                                {gid, notBefore, limit});
+        for (const Row& r : rows)
+            tables.append(
+                {r[0].toInt(), r[1].toString(), r[2].toDouble(), r[3].toString(), r[4].toInt()});
+    });
+    return tables;
+}
+
+void SqlRepository::removeTable(const QString& nick) {
+    inTransaction(Access::Write,
+                  [&](Connection& c) { c.run("DELETE FROM open_tables WHERE nick = ?", {nick}); });
+}
+
+// ---- Record board --------------------------------------------------------------
+
+namespace {
+const char* entryColumns = "id, board, score, nick, country, city, r07, r08, r09, r10";
+
+BoardEntry entryFrom(const Row& r) {
+    BoardEntry e;
+    e.id = r[0].toLongLong();
+    e.board = r[1].toInt();
+    e.score = r[2].toLongLong();
+    e.nick = r[3].toString();
+    e.country = r[4].toString();
+    e.city = r[5].toString();
+    e.r07 = r[6].toString();
+    e.r08 = r[7].toString();
+    e.r09 = r[8].toString();
+    e.r10 = r[9].toString();
+    return e;
+}
+} // namespace
+
+BoardEntry SqlRepository::addEntry(const BoardEntry& in, bool numbered, int keep,
+                                   const AwardRule& award) {
+    BoardEntry e = in;
+    inTransaction(Access::Write, [&](Connection& c) {
+        if (numbered) {
+            e.score = c.number("INSERT INTO board_numbers (board, last) VALUES (?, 1)"
+                               " ON CONFLICT (board) DO UPDATE SET last = board_numbers.last + 1"
+                               " RETURNING last",
+                               {e.board});
+        }
+        e.id = c.number("INSERT INTO entries (board, score, nick, country, city, r07, r08, r09,"
+                        " r10, member_id) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id",
+                        {e.board, e.score, e.nick, e.country, e.city, e.r07, e.r08, e.r09, e.r10,
+                         award.memberId ? QVariant(award.memberId) : QVariant()});
+        e.place = c.number("SELECT COUNT(*) + 1 FROM entries WHERE board = ? AND (score > ?"
+                           " OR (score = ? AND id < ?))",
+                           {e.board, e.score, e.score, e.id});
+        if (numbered && keep > 0)
+            c.run("DELETE FROM entries WHERE board = ? AND score <= ?", {e.board, e.score - keep});
+        const qint64 amount = e.place == 1    ? award.firstPlace
+                              : e.place <= 10 ? award.topTenPlace
+                                              : 0;
+        if (award.memberId && amount > 0) {
+            c.run("UPDATE members SET balance = balance + ? WHERE id = ?",
+                  {amount, award.memberId});
+            c.run("UPDATE entries SET award = ? WHERE id = ?", {amount, e.id});
+        }
+    });
+    return e;
+}
+
+QList<BoardEntry> SqlRepository::readBoard(int board, int limit) {
+    QList<BoardEntry> list;
+    inTransaction(Access::Read, [&](Connection& c) {
+        const auto rows = c.all(QStringLiteral("SELECT %1 FROM entries WHERE board = ?"
+                                               " ORDER BY score DESC, id ASC LIMIT ?")
+                                    .arg(entryColumns),
+                                {board, limit});
+        for (const Row& r : rows) {
+            list.append(entryFrom(r));
+            list.last().place = list.size();
+        }
+    });
+    return list;
+}
+
+QList<BoardEntry> SqlRepository::readOwnEntries(int board, const QString& nick, const QString& city,
+                                                int limit) {
+    QList<BoardEntry> list;
+    inTransaction(Access::Read, [&](Connection& c) {
+        const auto rows =
+            c.all("SELECT e.id, e.board, e.score, e.nick, e.country, e.city, e.r07, e.r08, e.r09,"
+                  " e.r10, (SELECT COUNT(*) FROM entries o WHERE o.board = e.board AND"
+                  " (o.score > e.score OR (o.score = e.score AND o.id < e.id))) + 1"
+                  " FROM entries e WHERE e.board = ? AND e.nick = ? AND e.city = ?"
+                  " ORDER BY e.score DESC, e.id ASC LIMIT ?",
+                  {board, nick, city, limit});
+        for (const Row& r : rows) {
+            list.append(entryFrom(r));
+            list.last().place = r[10].toLongLong();
+        }
+    });
+    return list;
+}
+
+qint64 SqlRepository::countEntries(int board) {
+    qint64 n = 0;
+    inTransaction(Access::Read, [&](Connection& c) {
+        n = c.number("SELECT COUNT(*) FROM entries WHERE board = ?", {board});
+    });
+    return n;
+}
+
+// ---- World statistics ------------------------------------------------------------
+
+namespace {
+constexpr int StatShards = 16;
+int statShard() {
+    static std::atomic<unsigned> next{0};
+    return int(next.fetch_add(1) % StatShards);
+}
+} // namespace
+
+void SqlRepository::reportStart(int gid, bool unique) {
+    inTransaction(Access::Write, [&](Connection& c) {
+        c.run("INSERT INTO world_stats (gid, shard, starts, uniq) VALUES (?, ?, 1, ?)"
+              " ON CONFLICT (gid, shard) DO UPDATE SET starts = world_stats.starts + 1,"
+              " uniq = world_stats.uniq + excluded.uniq",
+              {gid, statShard(), qint64(unique ? 1 : 0)});
+    });
+}
+
+void SqlRepository::reportLike(int gid, const QString& nick) {
+    inTransaction(Access::Write, [&](Connection& c) {
+        c.run("INSERT INTO world_stats (gid, shard, likes) VALUES (?, ?, 1)"
+              " ON CONFLICT (gid, shard) DO UPDATE SET likes = world_stats.likes + 1",
+              {gid, statShard()});
+        c.run("INSERT INTO world_likes (gid, last_like) VALUES (?, ?)"
+              " ON CONFLICT (gid) DO UPDATE SET last_like = excluded.last_like",
+              {gid, nick});
+    });
+}
+
+void SqlRepository::reportGame(int gid, const std::array<qint64, 12>& r) {
+    inTransaction(Access::Write, [&](Connection& c) {
+        c.run("INSERT INTO world_stats (gid, shard, r1, r2, r3, r4, r5, r6, r7, r8, r9, r10, r11,"
+              " r12) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"
+              " ON CONFLICT (gid, shard) DO UPDATE SET"
+              " r1 = world_stats.r1 + excluded.r1, r2 = world_stats.r2 + excluded.r2,"
+              " r3 = world_stats.r3 + excluded.r3, r4 = world_stats.r4 + excluded.r4,"
+              " r5 = world_stats.r5 + excluded.r5, r6 = world_stats.r6 + excluded.r6,"
+              " r7 = world_stats.r7 + excluded.r7, r8 = world_stats.r8 + excluded.r8,"
+              " r9 = world_stats.r9 + excluded.r9, r10 = world_stats.r10 + excluded.r10,"
+              " r11 = world_stats.r11 + excluded.r11, r12 = world_stats.r12 + excluded.r12",
+              {gid, statShard(), r[0], r[1], r[2], r[3], r[4], r[5], r[6], r[7], r[8], r[9], r[10],
+               r[11]});
+    });
+}
+
+WorldStats SqlRepository::readWorld(int gid) {
+    WorldStats w;
+    inTransaction(Access::Read, [&](Connection& c) {
+        auto r = c.one("SELECT COALESCE(SUM(starts), 0), COALESCE(SUM(uniq), 0),"
+                       " COALESCE(SUM(likes), 0), COALESCE(SUM(r1), 0), COALESCE(SUM(r2), 0),"
+                       " COALESCE(SUM(r3), 0), COALESCE(SUM(r4), 0), COALESCE(SUM(r5), 0),"
+                       " COALESCE(SUM(r6), 0), COALESCE(SUM(r7), 0), COALESCE(SUM(r8), 0),"
+                       " COALESCE(SUM(r9), 0), COALESCE(SUM(r10), 0), COALESCE(SUM(r11), 0),"
+                       " COALESCE(SUM(r12), 0) FROM world_stats WHERE gid = ?",
+                       {gid});
+        w.starts = r->at(0).toLongLong();
+        w.uniqueStarts = r->at(1).toLongLong();
+        w.likes = r->at(2).toLongLong();
+        for (int i = 0; i < 12; ++i)
+            w.counters[i] = r->at(3 + i).toLongLong();
+        auto like = c.one("SELECT last_like FROM world_likes WHERE gid = ?", {gid});
+        if (like)
+            w.lastLike = like->at(0).toString();
+    });
+    return w;
+}
+
+} // namespace talvern::club

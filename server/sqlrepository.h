@@ -1,0 +1,102 @@
+#pragma once
+// The repository on Qt SQL: SQLite (one file, WAL, full sync, write
+// transactions begun immediately) or PostgreSQL (several server processes may
+// share one database). One connection per worker thread, prepared queries
+// with bound parameters only. The schema is created and migrated here.
+//
+// On SQLite all writes go through one writer thread that runs the waiting
+// requests one after another, each inside its own savepoint, and commits them
+// together: one sync of the log for the group, and every request is answered
+// only after that commit (group commit).
+
+#include "repository.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <atomic>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+
+namespace talvern::club {
+
+enum class Backend { Sqlite, Postgres };
+
+struct DatabaseAddress {
+    Backend backend = Backend::Sqlite;
+    QString sqlitePath;
+    QString host, user, password, name, options;
+    int port = 5432;
+
+    // "sqlite:PATH" or "postgresql://user:password@host:port/name?opt=v".
+    static std::optional<DatabaseAddress> parse(const QString& text, QString* error);
+    QString describe() const; // without the password
+};
+
+class SqlRepository final : public Repository {
+public:
+    static constexpr int SchemaVersion = 1;
+
+    // Opens the first connection and creates or migrates the schema.
+    explicit SqlRepository(DatabaseAddress address);
+    ~SqlRepository() override;
+
+    int schemaVersion();
+
+    bool healthy() override;
+    bool createMember(const Member& m) override;
+    std::optional<Member> findMember(const QString& nick) override;
+    qint64 countMembers() override;
+    GameStats readStats(qint64 memberId, const QString& game) override;
+    void writeStats(qint64 memberId, const QString& game, const GameStats& s) override;
+    qint64 placeOfRating(const QString& game, double rating) override;
+    QList<TopMember> topMembers(const QString& game, int limit) override;
+    std::optional<QStringList> readProfile(const QString& nick) override;
+    void writeProfile(qint64 memberId, const QStringList& texts) override;
+    TransferOutcome transfer(qint64 fromId, const QString& toNick, qint64 amount,
+                             qint64* newBalance) override;
+    qint64 totalBalance() override;
+
+    bool registerAccount(const TourAccount& a) override;
+    std::optional<TourAccount> findAccount(const QString& nick) override;
+    void updateRating(const QString& nick, double rating, qint64 sessions,
+                      const QString& date2) override;
+    qint64 placeOfAccount(const QString& nick) override;
+    QList<TourAccount> topAccounts(int limit) override;
+    qint64 countAccounts() override;
+    void publishTable(const GameTable& t, qint64 now, qint64 expiredBefore) override;
+    QList<GameTable> listTables(int gid, qint64 notBefore, int limit) override;
+    void removeTable(const QString& nick) override;
+
+    BoardEntry addEntry(const BoardEntry& e, bool numbered, int keep,
+                        const AwardRule& award) override;
+    QList<BoardEntry> readBoard(int board, int limit) override;
+    QList<BoardEntry> readOwnEntries(int board, const QString& nick, const QString& city,
+                                     int limit) override;
+    qint64 countEntries(int board) override;
+
+    void reportStart(int gid, bool unique) override;
+    void reportLike(int gid, const QString& nick) override;
+    void reportGame(int gid, const std::array<qint64, 12>& counters) override;
+    WorldStats readWorld(int gid) override;
+
+    class Connection; // one per worker thread
+
+private:
+    enum class Access { Read, Write };
+
+    Connection& connection();
+    void dropConnection();
+    void migrate();
+    void inTransaction(Access access, const std::function<void(Connection&)>& work);
+
+    class Writer; // SQLite: one thread commits the writes of many requests together
+    std::unique_ptr<Writer> writer_;
+    DatabaseAddress address_;
+    QString connectionPrefix_;
+    static std::atomic<int> instances_;
+};
+
+} // namespace talvern::club

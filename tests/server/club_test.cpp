@@ -1,0 +1,819 @@
+// The real club server over real HTTP on loopback, with a fresh database per
+// test, on SQLite and on PostgreSQL. Replies are read with the shared readers
+// exactly as the game reads them.
+
+#include "clubprocess.h"
+
+#include "core/clubpaths.h"
+#include "core/textcipher.h"
+#include "core/wire.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QImage>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using namespace talvern;
+using namespace talvern::wire;
+using talvern::testing::ClubProcess;
+using talvern::testing::Db;
+using talvern::testing::HttpReply;
+
+namespace {
+
+const auto Plain = BodyForm::Plain;
+const auto Encoded = BodyForm::Encoded;
+const char* Account = clubpaths::Account;
+const char* Stat = clubpaths::Stat;
+const char* TopTen = clubpaths::TopTen;
+
+// The test suite hashes at libsodium's minimum Argon2id strength to stay fast;
+// DefaultStrengthIsInteractive checks the real default.
+const QString FastHashes = QStringLiteral("[security]\nhash_strength=minimum\n");
+
+struct Member {
+    QString nick, pw = "secret1", city = "Paris";
+};
+
+class Club : public ::testing::TestWithParam<Db> {
+protected:
+    std::unique_ptr<ClubProcess> club;
+
+    void start(const QString& extra = {}) {
+        if (GetParam() == Db::Postgres) {
+            QString why;
+            if (ClubProcess::postgresAdminUrl(&why).isEmpty())
+                GTEST_SKIP() << why.toStdString();
+        }
+        club = std::make_unique<ClubProcess>(GetParam(), FastHashes + extra);
+        ASSERT_TRUE(club->start()) << club->log().toStdString();
+    }
+    void TearDown() override {
+        if (HasFailure() && club)
+            std::cerr << club->log().right(3000).toStdString();
+    }
+
+    // createMember as the game reads it: 0 created, 1 taken, 2 failed.
+    int createMember(const Member& m, const QString& r04 = "0") {
+        const HttpReply r = club->post(Account,
+                                       {{"nick", m.nick},
+                                        {"pw", m.pw},
+                                        {"city", m.city},
+                                        {"country1", "France"},
+                                        {"country2", "1-010"},
+                                        {"sex", "W"},
+                                        {"email", m.nick + "@mail.fr"},
+                                        {"dater", "15.12.2025"},
+                                        {"R01", "xxx"},
+                                        {"R02", "xxx"},
+                                        {"R03", "xxx"},
+                                        {"R04", r04},
+                                        {"R05", "0"},
+                                        {"R06", "0"}},
+                                       Plain);
+        if (r.status != 200)
+            return 2;
+        int result = 2;
+        if (hasMarker(r.text, "ok"))
+            result = 0;
+        if (hasMarker(r.text, "is"))
+            result = 1;
+        return result;
+    }
+    QStringList readMember(const Member& m, bool* ok) {
+        const HttpReply r =
+            club->post(Account, {{"nick", m.nick}, {"pw", m.pw}, {"label0", "0"}}, Encoded);
+        *ok = r.status == 200 && !hasMarker(r.text, "no");
+        return splitFields(dollarPayload(r.text).value_or(QString()));
+    }
+    FormFields statsFields(const Member& m, const std::array<qint64, 12>& v, double rating) {
+        const char* names[] = {"best", "kon",  "win",  "won",  "nih",  "sco",
+                               "konl", "winl", "wonl", "nihl", "scol", "R1"};
+        FormFields f{{"nick", m.nick}, {"pw", m.pw}, {"lotavrating", writeDecimal(rating)}};
+        for (int i = 0; i < 12; ++i)
+            f.append(FormField(QStringLiteral("lotav") + names[i], QString::number(v[i])));
+        f.append(FormField("lotavR2", "#"));
+        return f;
+    }
+    bool writeStats(const Member& m, const std::array<qint64, 12>& v, double rating) {
+        return hasMarker(club->post(Account, statsFields(m, v, rating), Plain).text, "ok");
+    }
+    HttpReply readStatsReply(const Member& m) {
+        return club->post(Account, {{"nick", m.nick}, {"pw", m.pw}, {"lotavbest", "0"}}, Encoded);
+    }
+    qint64 balance(const QString& nick) {
+        const HttpReply r = club->post(Account, {{"nick", nick}, {"labelfynread", "0"}}, Encoded);
+        if (hasMarker(r.text, "no"))
+            return -1;
+        return readInteger(dollarPayload(r.text).value_or("x")).value_or(-1);
+    }
+    HttpReply transfer(const Member& from, const QString& to, const QString& amount) {
+        return club->post(Account,
+                          {{"nick", from.nick},
+                           {"pw", from.pw},
+                           {"labelfyntransfer", "0"},
+                           {"to", to},
+                           {"amount", amount}},
+                          Plain);
+    }
+    qint64 writeEntry(int board, const QString& nick, const QString& city, qint64 score,
+                      const QString& pw = {}, const QString& r10 = "#") {
+        FormFields f{{"gid", QString::number(board)}, {"nick", nick}};
+        if (!pw.isNull())
+            f.append(FormField("pw", pw));
+        f += FormFields{{"city", city}, {"country", "1-001"}, {"score", QString::number(score)},
+                        {"R7", "M"},    {"R8", "4.0"},        {"R9", "#"},
+                        {"R10", r10}};
+        return numberAfterLastDollar(club->post(TopTen, f, Plain, "*").text);
+    }
+    QList<QStringList> board(int gid) {
+        QList<QStringList> out;
+        const HttpReply r = club->post(TopTen, {{"gid", QString::number(gid)}}, Encoded);
+        for (const QString& rec : dollarRecords(r.text))
+            out << splitFields(rec);
+        return out;
+    }
+    qint64 members() {
+        return numberAfterLastDollar(club->post(Account, {{"label1", "0"}}, Plain).text);
+    }
+};
+
+QByteArray jpeg(int w, int h) {
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG");
+    return bytes;
+}
+
+const QString Key1 = QStringLiteral("Ab3dEf6hIj9kLm2nOp5qRs8tUv1wXy");
+const QString Key2 = QStringLiteral("Zz3dEf6hIj9kLm2nOp5qRs8tUv1wX0");
+
+} // namespace
+
+// ---- Members ---------------------------------------------------------------------------
+
+TEST_P(Club, MemberIsCreatedOncePerNicknameAndLogsIn) {
+    start();
+    const Member alice{"Alice"};
+    EXPECT_EQ(createMember(alice, "500"), 0);
+    EXPECT_EQ(createMember(alice), 1);
+    EXPECT_EQ(members(), 1);
+
+    bool ok = false;
+    const QStringList f = readMember(alice, &ok);
+    ASSERT_TRUE(ok);
+    ASSERT_GE(f.size(), 13);
+    EXPECT_EQ(f.mid(1, 12), QStringList({"Paris", "France", "1-010", "W", "Alice@mail.fr",
+                                         "15.12.2025", "xxx", "xxx", "xxx", "0", "0", "0"}));
+    // The balance a new member asks for is not granted.
+    EXPECT_EQ(balance("Alice"), 0);
+
+    readMember({"Alice", "wrong1"}, &ok);
+    EXPECT_FALSE(ok);
+    readMember({"Nobody"}, &ok);
+    EXPECT_FALSE(ok);
+
+    const QString hash =
+        club->query("SELECT pw_hash FROM members WHERE nick = ?", {"Alice"}).toString();
+    EXPECT_TRUE(hash.startsWith("$argon2id$")) << hash.toStdString();
+    EXPECT_FALSE(hash.contains("secret1"));
+}
+
+TEST_P(Club, StatisticsPerGameAndRanking) {
+    start();
+    const Member a{"Anna"}, b{"Boris"}, c{"Carl"};
+    for (const Member& m : {a, b, c})
+        ASSERT_EQ(createMember(m), 0);
+
+    // A new member reads all zeros (also as the second form of the read).
+    HttpReply r = readStatsReply(a);
+    ASSERT_EQ(r.status, 200);
+    QStringList f = splitFields(*dollarPayload(r.text));
+    EXPECT_EQ(f.mid(1, 14),
+              QStringList({"0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "#"}));
+
+    // Kon 5, Sco 10: the stored rating is Sco/Kon + Kon/1000 whatever was sent.
+    ASSERT_TRUE(writeStats(a, {7, 5, 3, 1, 1, 10, 5, 3, 1, 1, 10, 4}, 1506));
+    ASSERT_TRUE(writeStats(b, {0, 4, 1, 3, 0, -2, 4, 1, 3, 0, -2, 0}, 0));
+    ASSERT_TRUE(writeStats(c, {0, 2, 2, 0, 0, 2, 2, 2, 0, 0, 2, 0}, 0));
+    f = splitFields(*dollarPayload(readStatsReply(a).text));
+    EXPECT_DOUBLE_EQ(*readLooseDecimal(f[1]), 2.005);
+    EXPECT_EQ(f.mid(2, 13),
+              QStringList({"7", "5", "3", "1", "1", "10", "5", "3", "1", "1", "10", "4", "#"}));
+
+    // Statistics of another game identifier are kept apart.
+    EXPECT_EQ(
+        splitFields(*dollarPayload(
+            club->post(Account, {{"nick", "Anna"}, {"pw", "secret1"}, {"xgamebest", "0"}}, Encoded)
+                .text))[3],
+        "0");
+
+    const auto place = [&](const QString& rating) {
+        return numberAfterLastDollar(club->post(Account, {{"lotavrating", rating}}, Plain).text);
+    };
+    EXPECT_EQ(place("2.005"), 1);
+    EXPECT_EQ(place("1.5"), 2);
+    EXPECT_EQ(place("0"), 3);
+    EXPECT_EQ(place("-5"), 4);
+
+    const QStringList top = dollarRecords(club->post(Account, {{"lotavkon", "0"}}, Encoded).text);
+    ASSERT_EQ(top.size(), 3);
+    const QStringList first = splitFields(top[0]);
+    EXPECT_EQ(first.mid(2, 5), QStringList({"Anna", "Paris", "France", "1-010", "W"}));
+    EXPECT_DOUBLE_EQ(*readLooseDecimal(first[7]), 2.005);
+    EXPECT_EQ(splitFields(top[1])[2], "Carl");
+    EXPECT_EQ(splitFields(top[2])[2], "Boris");
+
+    // A wrong password neither writes nor reads.
+    EXPECT_FALSE(writeStats({"Anna", "wrong1"}, {}, 0));
+    EXPECT_EQ(readStatsReply({"Anna", "wrong1"}).status, 403);
+    EXPECT_EQ(club->query("SELECT kon FROM member_stats WHERE game = 'lotav' AND member_id ="
+                          " (SELECT id FROM members WHERE nick = 'Anna')")
+                  .toInt(),
+              5);
+}
+
+TEST_P(Club, ProfileNeedsThePasswordAndKeepsItsTexts) {
+    start();
+    ASSERT_EQ(createMember({"Pavel"}), 0);
+    const QString about = QString::fromUtf8("Привет, I'm; DROP TABLE members; --");
+    FormFields write{{"nick", "Pavel"}, {"pw", "secret1"}, {"labelinfosave", "0"}};
+    const QStringList names = {"namei",    "name2",   "about",      "telephone", "emailo",
+                               "website",  "skype",   "ok",         "vk",        "telegram",
+                               "facebook", "twitter", "instagramm", "youtube"};
+    QStringList values;
+    for (int i = 0; i < 14; ++i) {
+        values << (i == 2 ? about : QStringLiteral("v%1").arg(i));
+        write.append(FormField(names[i], values[i]));
+    }
+    ASSERT_TRUE(hasMarker(club->post(Account, write, Plain).text, "ok"));
+
+    const HttpReply read =
+        club->post(Account, {{"nick", "Pavel"}, {"labelinforead", "0"}}, Encoded);
+    const QStringList f = splitFields(*dollarPayload(read.text), u'~');
+    EXPECT_EQ(f.mid(1, 14), values);
+    EXPECT_EQ(members(), 1);
+
+    FormFields wrong = write;
+    wrong[1].second = "wrong1";
+    wrong[3].second = "changed";
+    EXPECT_FALSE(hasMarker(club->post(Account, wrong, Plain).text, "ok"));
+    FormFields dollar = write;
+    dollar[3].second = "a$b~c";
+    EXPECT_EQ(club->post(Account, dollar, Plain).status, 400);
+    FormFields tooLong = write;
+    tooLong[3].second = QString(21, u'x');
+    EXPECT_EQ(club->post(Account, tooLong, Plain).status, 400);
+    EXPECT_EQ(
+        splitFields(
+            *dollarPayload(
+                club->post(Account, {{"nick", "Pavel"}, {"labelinforead", "0"}}, Encoded).text),
+            u'~')[1],
+        "v0");
+    EXPECT_TRUE(hasMarker(
+        club->post(Account, {{"nick", "Ghost"}, {"labelinforead", "0"}}, Encoded).text, "no"));
+}
+
+// ---- Currency -------------------------------------------------------------------------------
+
+TEST_P(Club, BareAdditionIsRefusedAndAwardsComeWithClubEntries) {
+    start();
+    const Member m{"Rich"}, o{"Other"};
+    ASSERT_EQ(createMember(m), 0);
+    ASSERT_EQ(createMember(o), 0);
+    EXPECT_TRUE(hasMarker(
+        club->post(Account, {{"nick", "Rich"}, {"labelfynsave", "0"}, {"R04", "1000"}}, Plain).text,
+        "no"));
+    EXPECT_EQ(balance("Rich"), 0);
+
+    // Board 325: place 1 earns 25, places 2 to 10 earn 10, later places nothing.
+    EXPECT_EQ(writeEntry(325, "Rich", "Paris", 50, "secret1"), 1);
+    EXPECT_EQ(balance("Rich"), 25);
+    EXPECT_EQ(writeEntry(325, "Rich", "Paris", 40, "secret1"), 2);
+    EXPECT_EQ(balance("Rich"), 35);
+    for (int i = 0; i < 8; ++i)
+        ASSERT_EQ(writeEntry(325, "Other", "Paris", 100 + i, "secret1"), 1);
+    EXPECT_EQ(writeEntry(325, "Rich", "Paris", 1, "secret1"), 11);
+    EXPECT_EQ(balance("Rich"), 35);
+    // Without or with a wrong password nothing is written or granted.
+    EXPECT_EQ(writeEntry(325, "Rich", "Paris", 500), -1);
+    EXPECT_EQ(writeEntry(325, "Rich", "Paris", 500, "wrong1"), -1);
+    EXPECT_EQ(balance("Rich"), 35);
+    EXPECT_EQ(numberAfterLastDollar(club->post(TopTen, {{"rgid", "325"}}, Encoded).text), 11);
+}
+
+TEST_P(Club, TransferIsOneCheckedStep) {
+    start();
+    const Member a{"Giver"}, b{"Taker"};
+    ASSERT_EQ(createMember(a), 0);
+    ASSERT_EQ(createMember(b), 0);
+    ASSERT_EQ(writeEntry(325, "Giver", "Paris", 10, "secret1"), 1); // 25 Fyns
+
+    HttpReply r = transfer(a, "Taker", "20");
+    EXPECT_TRUE(hasMarker(r.text, "ok"));
+    EXPECT_EQ(numberAfterLastDollar(r.text), 5);
+    EXPECT_EQ(balance("Taker"), 20);
+
+    struct Case {
+        Member from;
+        QString to, amount;
+        qint64 code;
+    } refused[] = {
+        {a, "Taker", "6", 3},
+        {a, "Taker", "0", 4},
+        {a, "Taker", "-5", 4},
+        {a, "Taker", "99999999999", 4},
+        {a, "Giver", "1", 4},
+        {a, "Nobody", "1", 2},
+        {{"Giver", "wrong1"}, "Taker", "1", 1},
+        {a, "Taker", "1.5", 4},
+        {a, "Ta ker", "1", 4},
+    };
+    for (const Case& c : refused) {
+        r = transfer(c.from, c.to, c.amount);
+        EXPECT_TRUE(hasMarker(r.text, "no")) << c.amount.toStdString();
+        EXPECT_EQ(numberAfterLastDollar(r.text), c.code) << c.to.toStdString();
+    }
+    EXPECT_EQ(balance("Giver"), 5);
+    EXPECT_EQ(balance("Taker"), 20);
+    EXPECT_EQ(club->query("SELECT SUM(balance) FROM members").toLongLong(), 25);
+}
+
+TEST_P(Club, ConcurrentTransfersNeverOverdraw) {
+    start();
+    const Member a{"Payer"};
+    ASSERT_EQ(createMember(a), 0);
+    ASSERT_EQ(writeEntry(325, "Payer", "Paris", 10, "secret1"), 1); // 25 Fyns
+    const int n = 8;
+    for (int i = 0; i < n; ++i)
+        ASSERT_EQ(createMember({QStringLiteral("Payee%1").arg(i)}), 0);
+
+    // Eight transfers of 20 at once: only one fits into 25.
+    std::vector<std::thread> threads;
+    std::atomic<int> done{0}, refused{0};
+    for (int i = 0; i < n; ++i) {
+        threads.emplace_back([&, i] {
+            const HttpReply r = transfer(a, QStringLiteral("Payee%1").arg(i), "20");
+            if (hasMarker(r.text, "ok"))
+                ++done;
+            else if (numberAfterLastDollar(r.text) == 3)
+                ++refused;
+        });
+    }
+    for (auto& t : threads)
+        t.join();
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(refused, n - 1);
+    EXPECT_EQ(balance("Payer"), 5);
+    EXPECT_EQ(club->query("SELECT SUM(balance) FROM members").toLongLong(), 25);
+}
+
+// ---- Tournament: accounts and tables -----------------------------------------------------------
+
+TEST_P(Club, TournamentAccountRatingPlaceAndTopTen) {
+    start();
+    const auto registerAccount = [&](const QString& nick, const QString& key, const QString& r) {
+        return okAfterLastDollar(club->post(Stat,
+                                            {{"pid", "25"},
+                                             {"nick", nick},
+                                             {"country", "1-001"},
+                                             {"city", QString::fromUtf8("Москва")},
+                                             {"sex", "M"},
+                                             {"email", "t@t.ru"},
+                                             {"keyx", key},
+                                             {"date1", "15.12.2025"},
+                                             {"rating", r},
+                                             {"sessions", "0"},
+                                             {"date2", "00.00.0000"},
+                                             {"R13", "0"},
+                                             {"R14", "0"},
+                                             {"R15", "#"}},
+                                            Plain, "*")
+                                     .text);
+    };
+    EXPECT_TRUE(registerAccount(QString::fromUtf8("Иван"), Key1, "1000"));
+    EXPECT_FALSE(registerAccount(QString::fromUtf8("Иван"), Key2, "1000"));
+    EXPECT_TRUE(registerAccount("Olga", Key2, "1000"));
+
+    const auto readAccount = [&](const QString& nick, const QString& key) {
+        return club->post(Stat, {{"pid", "25"}, {"nick", nick}, {"keyx", key}}, Plain, "&").text;
+    };
+    QString reply = readAccount(QString::fromUtf8("Иван"), Key1);
+    ASSERT_TRUE(reply.contains(u'$') && reply.contains(u'*'));
+    EXPECT_EQ(splitFields(*dollarPayload(reply, u'*')).mid(1, 7),
+              QStringList({"15.12.2025", "1000", "0", "00.00.0000", "0", "0", "#"}));
+    reply = readAccount(QString::fromUtf8("Иван"), Key2);
+    EXPECT_FALSE(reply.contains(u'$') && reply.contains(u'*'));
+
+    const auto update = [&](const QString& nick, const QString& key, const QString& rating) {
+        return okAfterLastDollar(club->post(Stat,
+                                            {{"qid", "25"},
+                                             {"nick", nick},
+                                             {"keyx", key},
+                                             {"rating", rating},
+                                             {"sessions", "1"},
+                                             {"date2", "16.12.2025"}},
+                                            Plain)
+                                     .text);
+    };
+    EXPECT_TRUE(update("Olga", Key2, "1015"));
+    EXPECT_FALSE(update("Olga", Key1, "3000"));
+    EXPECT_TRUE(update(QString::fromUtf8("Иван"), Key1, "985"));
+
+    const auto place = [&](const QString& nick, const QString& key) {
+        return numberAfterLastDollar(
+            club->post(Stat, {{"tid", "25"}, {"nick", nick}, {"keyx", key}}, Plain).text);
+    };
+    EXPECT_EQ(place("Olga", Key2), 1);
+    EXPECT_EQ(place(QString::fromUtf8("Иван"), Key1), 2);
+    EXPECT_EQ(place("Olga", Key1), -1);
+
+    const QStringList top = dollarRecords(club->post(Stat, {{"sid", "25"}}, Encoded).text);
+    ASSERT_EQ(top.size(), 2);
+    EXPECT_EQ(splitFields(top[0]).mid(1, 7),
+              QStringList({"1", "Olga", "1-001", QString::fromUtf8("Москва"), "M", "1015", "1"}));
+    EXPECT_EQ(splitFields(top[1])[2], QString::fromUtf8("Иван"));
+    EXPECT_EQ(numberAfterLastDollar(club->post(Stat, {{"uid", "25"}}, Encoded).text), 2);
+}
+
+TEST_P(Club, TablesAreListedUntilRemovedOrTooOld) {
+    start("[limits]\ntable_ttl_seconds=2\n");
+    ASSERT_TRUE(okAfterLastDollar(club->post(Stat,
+                                             {{"pid", "25"},
+                                              {"nick", "Host"},
+                                              {"country", "1-001"},
+                                              {"city", "Riga"},
+                                              {"sex", "M"},
+                                              {"email", "h@h.lv"},
+                                              {"keyx", Key1},
+                                              {"date1", "1.1.2025"},
+                                              {"rating", "1000"},
+                                              {"sessions", "0"},
+                                              {"date2", "0"},
+                                              {"R13", "0"},
+                                              {"R14", "0"},
+                                              {"R15", "#"}},
+                                             Plain, "*")
+                                      .text));
+    const auto publish = [&](const QString& key, const QString& ip, const QString& port) {
+        return okAfterLastDollar(club->post(Stat,
+                                            {{"vid", "25"},
+                                             {"nick", "Host"},
+                                             {"rating", "1000"},
+                                             {"ip", ip},
+                                             {"port", port},
+                                             {"keyx", key},
+                                             {"R1", "0"},
+                                             {"R2", "0"},
+                                             {"R3", "#"}},
+                                            Plain, "*")
+                                     .text);
+    };
+    const auto list = [&] {
+        return dollarRecords(club->post(Stat, {{"vid", "25"}}, Encoded).text);
+    };
+    EXPECT_FALSE(publish(Key2, "10.0.0.5", "7001"));
+    EXPECT_TRUE(list().isEmpty());
+    EXPECT_EQ(club->post(Stat, {{"vid", "25"}}, Encoded).status, 200);
+    EXPECT_EQ(club->post(Stat,
+                         {{"vid", "25"},
+                          {"nick", "Host"},
+                          {"rating", "1000"},
+                          {"ip", "10.0.0.500"},
+                          {"port", "7001"},
+                          {"keyx", Key1},
+                          {"R1", "0"},
+                          {"R2", "0"},
+                          {"R3", "#"}},
+                         Plain, "*")
+                  .status,
+              400);
+    ASSERT_TRUE(publish(Key1, "10.0.0.5", "7001"));
+    QStringList tables = list();
+    ASSERT_EQ(tables.size(), 1);
+    const QStringList f = splitFields(tables[0]);
+    EXPECT_EQ(f.mid(2, 4), QStringList({"Host", "1000", "10.0.0.5", "7001"}));
+
+    const auto remove = [&](const QString& key) {
+        return okAfterLastDollar(
+            club->post(Stat, {{"wid", "25"}, {"nick", "Host"}, {"keyx", key}}, Plain).text);
+    };
+    EXPECT_FALSE(remove(Key2));
+    EXPECT_EQ(list().size(), 1);
+    EXPECT_TRUE(remove(Key1));
+    EXPECT_TRUE(list().isEmpty());
+
+    // A table whose program never removes it goes after the time limit.
+    ASSERT_TRUE(publish(Key1, "10.0.0.5", "7002"));
+    EXPECT_EQ(list().size(), 1);
+    QThread::msleep(3100);
+    EXPECT_TRUE(list().isEmpty());
+}
+
+// ---- Record board, chat and world statistics ----------------------------------------------------
+
+TEST_P(Club, RecordBoardPlacesOwnEntriesAndCounts) {
+    start();
+    EXPECT_EQ(writeEntry(25, "Ann", "Oslo", 30), 1);
+    EXPECT_EQ(writeEntry(25, "Ben", "Rome", 50), 1);
+    EXPECT_EQ(writeEntry(25, "Ann", "Oslo", 40), 2);
+    EXPECT_EQ(writeEntry(25, "Cid", "Lima", 40), 3); // equal scores: the earlier entry first
+    EXPECT_EQ(writeEntry(125, "Ann", "Oslo", 1), 1);
+
+    const QList<QStringList> top = board(25);
+    ASSERT_EQ(top.size(), 4);
+    const QString expected[][4] = {{"1", "50", "Ben", "Rome"},
+                                   {"2", "40", "Ann", "Oslo"},
+                                   {"3", "40", "Cid", "Lima"},
+                                   {"4", "30", "Ann", "Oslo"}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(top[i][1], expected[i][0]);
+        EXPECT_EQ(top[i][3], expected[i][1]);
+        EXPECT_EQ(top[i][4], expected[i][2]);
+        EXPECT_EQ(top[i][6], expected[i][3]);
+        EXPECT_EQ(top[i].mid(7, 4), QStringList({"M", "4.0", "#", "#"}));
+    }
+    const QStringList own = dollarRecords(
+        club->post(TopTen, {{"gid", "25"}, {"nick", "Ann"}, {"city", "Oslo"}}, Plain).text);
+    ASSERT_EQ(own.size(), 2);
+    EXPECT_EQ(splitFields(own[0])[1], "2");
+    EXPECT_EQ(splitFields(own[1])[1], "4");
+    EXPECT_EQ(numberAfterLastDollar(club->post(TopTen, {{"rgid", "25"}}, Encoded).text), 4);
+    EXPECT_EQ(numberAfterLastDollar(club->post(TopTen, {{"rgid", "125"}}, Encoded).text), 1);
+    EXPECT_EQ(numberAfterLastDollar(club->post(TopTen, {{"rgid", "7"}}, Encoded).text), 0);
+
+    for (int i = 0; i < 12; ++i)
+        writeEntry(26, "Many", "Oslo", i);
+    EXPECT_EQ(board(26).size(), 10);
+}
+
+TEST_P(Club, ChatNumbersComeFromTheServerNewestFirst) {
+    start("[limits]\nchat_keep=10\n");
+    EXPECT_TRUE(board(100).isEmpty());
+    EXPECT_EQ(writeEntry(100, "Ann", "Oslo", 77, {}, "Hello_all!"), 1);
+    EXPECT_EQ(writeEntry(100, QString::fromUtf8("Борис"), "Rome", 77, {}, "Hi_(again)"), 1);
+    QList<QStringList> chat = board(100);
+    ASSERT_EQ(chat.size(), 2);
+    EXPECT_EQ(chat[0][3], "2");
+    EXPECT_EQ(chat[0][4], QString::fromUtf8("Борис"));
+    EXPECT_EQ(chat[0][10], "Hi_(again)");
+    EXPECT_EQ(chat[1][3], "1");
+    for (int i = 0; i < 12; ++i)
+        writeEntry(100, "Ann", "Oslo", 0, {}, QStringLiteral("m%1").arg(i));
+    chat = board(100);
+    EXPECT_EQ(chat[0][3], "14");
+    EXPECT_EQ(numberAfterLastDollar(club->post(TopTen, {{"rgid", "100"}}, Encoded).text), 10);
+    // A message holding a space or a colon is refused whole.
+    EXPECT_EQ(writeEntry(100, "Ann", "Oslo", 0, {}, "a b"), -1);
+    EXPECT_EQ(writeEntry(100, "Ann", "Oslo", 0, {}, "a:b"), -1);
+}
+
+TEST_P(Club, WorldStatisticsPerGameKind) {
+    start();
+    EXPECT_TRUE(okAfterLastDollar(
+        club->post(Stat, {{"gid", "25"}, {"stat1", "1"}, {"stat2", "1"}}, Plain).text));
+    EXPECT_TRUE(okAfterLastDollar(
+        club->post(Stat, {{"gid", "25"}, {"stat1", "1"}, {"stat2", "0"}}, Plain).text));
+    EXPECT_TRUE(okAfterLastDollar(
+        club->post(Stat, {{"gid", "25"}, {"stat3", "1"}, {"stat4", "Incognito"}}, Plain).text));
+    FormFields game{{"gid", "25"}};
+    const int counters[12] = {1, 1, 0, 0, 1, 0, 1, 0, 0, 0, 0, 0};
+    for (int i = 0; i < 12; ++i)
+        game.append(FormField(QStringLiteral("R%1").arg(i + 1), QString::number(counters[i])));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(okAfterLastDollar(club->post(Stat, game, Plain).text));
+    EXPECT_TRUE(okAfterLastDollar(
+        club->post(Stat, {{"gid", "26"}, {"stat1", "1"}, {"stat2", "1"}}, Plain).text));
+
+    const QString reply = club->post(Stat, {{"gid", "25"}}, Encoded).text;
+    const QStringList f = splitFields(*dollarPayload(reply, u'*'));
+    ASSERT_GE(f.size(), 19);
+    EXPECT_EQ(f.mid(1, 11),
+              QStringList({"2", "1", "1", "Incognito", "3", "3", "0", "0", "3", "0", "3"}));
+    EXPECT_EQ(f.mid(12, 5), QStringList({"0", "0", "0", "0", "0"}));
+    EXPECT_TRUE(readInteger(f[17]).has_value());
+    const QStringList empty =
+        splitFields(*dollarPayload(club->post(Stat, {{"gid", "27"}}, Encoded).text, u'*'));
+    EXPECT_EQ(empty.mid(1, 4), QStringList({"0", "0", "0", "#"}));
+}
+
+// ---- Bad input
+// ------------------------------------------------------------------------------------
+
+TEST_P(Club, BadInputIsAnsweredWithoutChange) {
+    start();
+    ASSERT_EQ(createMember({"Keeper"}), 0);
+    struct Case {
+        const char* page;
+        QByteArray body;
+        int status;
+    } cases[] = {
+        {Account, QByteArray(20000, 'a'), 413},
+        {Account, "label1=0&extra=1", 400},                        // unknown field
+        {Account, "nick=Keeper&labelinforead=0&nick=Keeper", 400}, // repeated field
+        {Account, "nick=Keeper&pw=secret1", 400},                  // no identifying field
+        {Account, "nick=Keeper&pw=%ZZ&label0=0", 400},             // broken escape
+        {Account, "nick=Keeper&pw=secret1&label0=0&=x", 400},      // empty name
+        {Account, "nick=Keep%E9r&pw=secret1&label0=0", 400},       // not UTF-8 (encoded)
+        {TopTen, "gid=25&nick=A%98b&city=Oslo&country=1-001&score=1&R7=M&R8=4.0&R9=%23&R10=%23*",
+         400}, // a byte code page 1251 does not use
+        {Account,
+         "nick=x%27%3B+DROP+TABLE+members%3B--&pw=secret1&city=Oslo&country1=N&country2=1-001"
+         "&sex=M&email=a%40b.c&dater=1&R01=x&R02=x&R03=x&R04=0&R05=0&R06=0",
+         400}, // SQL in a nickname
+        {TopTen, "gid=25&nick=Ann&city=Oslo&country=1-001&score=1e9&R7=M&R8=4.0&R9=%23&R10=%23*",
+         400},
+        {TopTen, "gid=25&nick=Ann&city=Oslo&country=9-001&score=1&R7=M&R8=4.0&R9=%23&R10=%23*",
+         400},
+        {Stat, "gid=25&R1=1000&R2=0&R3=0&R4=0&R5=0&R6=0&R7=0&R8=0&R9=0&R10=0&R11=0&R12=0", 400},
+        {Stat, "gid=-25", 400},
+        {Stat, "gid=25&stat1=1&stat2=7", 400},
+        {Account, "lotavrating=abc", 400},
+        {Account, "lotavrating=1&xgamebest=0", 400}, // two game identifiers
+    };
+    for (const Case& c : cases) {
+        const HttpReply r = club->postRaw(c.page, c.body);
+        EXPECT_EQ(r.status, c.status) << c.body.left(80).toStdString();
+        EXPECT_FALSE(hasMarker(r.text, "ok")) << c.body.left(80).toStdString();
+        EXPECT_FALSE(r.text.contains(u'$')) << c.body.left(80).toStdString();
+    }
+    EXPECT_EQ(members(), 1);
+    EXPECT_EQ(numberAfterLastDollar(club->post(TopTen, {{"rgid", "25"}}, Encoded).text), 0);
+    EXPECT_EQ(club->query("SELECT COUNT(*) FROM world_stats").toInt(), 0);
+    EXPECT_EQ(club->get("/health").status, 200);
+}
+
+TEST_P(Club, LogInAttemptsAreLimited) {
+    start("[limits]\nlogin_failures_per_account=3\nlogin_failures_per_address=1000\n");
+    ASSERT_EQ(createMember({"Target"}), 0);
+    bool ok = true;
+    for (int i = 0; i < 3; ++i) {
+        readMember({"Target", "guess" + QString::number(i)}, &ok);
+        EXPECT_FALSE(ok);
+    }
+    // Now even the right password waits for the window to pass.
+    const HttpReply r =
+        club->post(Account, {{"nick", "Target"}, {"pw", "secret1"}, {"label0", "0"}}, Encoded);
+    EXPECT_EQ(r.status, 429);
+    // Other accounts are not affected.
+    ASSERT_EQ(createMember({"Bystander"}), 0);
+    readMember({"Bystander"}, &ok);
+    EXPECT_TRUE(ok);
+}
+
+// ---- Avatars, path list, addresses, health and stop
+// ------------------------------------------------
+
+TEST_P(Club, AvatarsAreExactlyJpeg200x250UnderDerivedNames) {
+    start("[avatars]\nmax_bytes=20000\n");
+    ASSERT_EQ(createMember({"Face"}), 0);
+    const QByteArray good = jpeg(200, 250);
+    ASSERT_FALSE(good.isEmpty());
+
+    struct Case {
+        QByteArray file;
+        QString pw;
+    } refused[] = {
+        {jpeg(200, 251), "secret1"},
+        {jpeg(250, 200), "secret1"},
+        {QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(100, 'x'), "secret1"},
+        {good.left(good.size() - 10), "secret1"},
+        {good, "wrong1"},
+        {QByteArray(30000, '\xFF'), "secret1"},
+    };
+    for (const Case& c : refused) {
+        const HttpReply r = club->upload(c.file, "Face", c.pw);
+        EXPECT_FALSE(r.text.contains("Ok")) << r.status;
+    }
+    EXPECT_EQ(club->get("/club/ava/Face.jpg").status, 404);
+
+    const HttpReply up = club->upload(good, "Face", "secret1");
+    EXPECT_TRUE(up.text.contains("Ok"));
+    const HttpReply down = club->get("/club/ava/Face.jpg");
+    EXPECT_EQ(down.status, 200);
+    EXPECT_EQ(down.bytes, good);
+    EXPECT_EQ(club->get("/club/ava/Nobody.jpg").status, 404);
+    EXPECT_EQ(club->get("/club/ava/..%2F..%2Fclub.ini%00.jpg").status, 404);
+    EXPECT_EQ(club->get("/club/ava/../club.ini").status, 404);
+}
+
+TEST_P(Club, PathListAddressAndHealth) {
+    start("[server]\npublic_url=http://club.example:8470/\n[pathlist]\nchat_pause=true\n"
+          "apk_link=http://dl/a.apk\n");
+    const HttpReply list = club->get(clubpaths::PathList);
+    ASSERT_EQ(list.status, 200);
+    const QString page = QString::fromUtf8(list.bytes);
+    const auto value = [&](const QString& key) {
+        const int at = page.indexOf(key);
+        if (at < 0)
+            return QString();
+        const int from = at + key.size() + 1;
+        const int hash = page.indexOf(u'#', from);
+        return page.mid(from, hash < 0 ? -1 : hash - from);
+    };
+    EXPECT_EQ(DecipherText(value("WTGamesPatt").toLatin1(), keywords::Settings),
+              "http://club.example:8470/club/topten");
+    EXPECT_EQ(DecipherText(value("StatPath").toLatin1(), keywords::Settings),
+              "http://club.example:8470/club/stat");
+    EXPECT_EQ(DecipherText(value("AccPath").toLatin1(), keywords::AccountPath),
+              "http://club.example:8470/club/account");
+    EXPECT_TRUE(page.contains("CTGamesPause"));
+    EXPECT_FALSE(page.contains("WTGamesPause"));
+    EXPECT_EQ(value("DownLoad_Link_Talvern"), "http://dl/a.apk");
+    EXPECT_TRUE(page.contains("NewsTalvern3.8=N#"));
+
+    EXPECT_EQ(club->get(clubpaths::ExternalAddress).text.split(u'\n').first(), "127.0.0.1");
+    EXPECT_EQ(club->get(clubpaths::Health).text, "ok\n");
+    EXPECT_EQ(club->terminate(), 0);
+    EXPECT_TRUE(club->log().contains("stopped"));
+}
+
+TEST_P(Club, LogHasOneLinePerRequestAndNoSecrets) {
+    start();
+    ASSERT_EQ(createMember({"Quiet", "Hush1234"}), 0);
+    bool ok = false;
+    readMember({"Quiet", "Hush1234"}, &ok);
+    EXPECT_TRUE(ok);
+    // The line is written once the reply has gone out: give it a moment.
+    QString log;
+    for (int i = 0; i < 100 && !log.contains("read-member 200"); ++i) {
+        QThread::msleep(10);
+        log = club->log();
+    }
+    EXPECT_TRUE(log.contains("create-member 200"));
+    EXPECT_TRUE(log.contains("read-member 200"));
+    EXPECT_EQ(log.count(" POST /club/account "), 2);
+    EXPECT_FALSE(log.contains("Hush1234"));
+}
+
+// PostgreSQL drops every connection of the club (as a restart does): the
+// requests that meet a dead connection get a bare 500 with no detail, and the
+// server reconnects for the next ones.
+TEST_P(Club, LostDatabaseConnectionsAreAnsweredPlainlyAndReopened) {
+    if (GetParam() != Db::Postgres)
+        GTEST_SKIP() << "PostgreSQL only";
+    start();
+    for (int i = 0; i < 40; ++i)
+        ASSERT_EQ(club->post(TopTen, {{"rgid", "25"}}, Encoded).status, 200);
+    club->query("SELECT COUNT(pg_terminate_backend(pid)) FROM pg_stat_activity"
+                " WHERE datname = current_database() AND pid <> pg_backend_pid()");
+    int failed = 0;
+    for (int i = 0; i < 60; ++i) {
+        const HttpReply r = club->post(TopTen, {{"rgid", "25"}}, Encoded);
+        if (r.status == 500) {
+            ++failed;
+            EXPECT_EQ(r.text, "error");
+        } else {
+            EXPECT_EQ(r.status, 200);
+            EXPECT_EQ(numberAfterLastDollar(r.text), 0);
+        }
+    }
+    EXPECT_GT(failed, 0);
+    for (int i = 0; i < 40; ++i)
+        EXPECT_EQ(club->post(TopTen, {{"rgid", "25"}}, Encoded).status, 200);
+    EXPECT_EQ(club->get(clubpaths::Health).status, 200);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, Club, ::testing::Values(Db::Sqlite, Db::Postgres),
+                         [](const auto& info) {
+                             return info.param == Db::Sqlite ? "Sqlite" : "Postgres";
+                         });
+
+// The real default strength, once.
+TEST(ClubSecurity, DefaultStrengthIsInteractive) {
+    ClubProcess club(Db::Sqlite);
+    ASSERT_TRUE(club.start());
+    const HttpReply r = club.post(Account,
+                                  {{"nick", "Strong"},
+                                   {"pw", "secret1"},
+                                   {"city", "Oslo"},
+                                   {"country1", "N"},
+                                   {"country2", "1-001"},
+                                   {"sex", "M"},
+                                   {"email", "s@s.no"},
+                                   {"dater", "1"},
+                                   {"R01", "x"},
+                                   {"R02", "x"},
+                                   {"R03", "x"},
+                                   {"R04", "0"},
+                                   {"R05", "0"},
+                                   {"R06", "0"}},
+                                  Plain);
+    ASSERT_TRUE(hasMarker(r.text, "ok"));
+    EXPECT_TRUE(club.query("SELECT pw_hash FROM members")
+                    .toString()
+                    .startsWith("$argon2id$v=19$m=65536,t=2,p=1$"));
+}
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,64 @@
+#pragma once
+// Starts the real talvern-club on 127.0.0.1 (a free port) with a fresh
+// database, SQLite or PostgreSQL, and talks to it over real HTTP.
+
+#include "core/wire.h"
+
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+#include <QVariant>
+
+#include <memory>
+#include <optional>
+#include <ostream>
+
+namespace talvern::testing {
+
+enum class Db { Sqlite, Postgres };
+inline void PrintTo(Db db, std::ostream* os) {
+    *os << (db == Db::Sqlite ? "SQLite" : "PostgreSQL");
+}
+
+struct HttpReply {
+    int status = 0; // 0: no answer
+    QString text;   // the body read as code page 1251
+    QByteArray bytes;
+};
+
+class ClubProcess {
+public:
+    // The PostgreSQL address written by scripts/test-services.sh, or empty
+    // with the reason in `why`.
+    static QString postgresAdminUrl(QString* why);
+
+    ClubProcess(Db db, const QString& extraConfig = {});
+    ~ClubProcess();
+
+    bool start(); // false: the server did not come up (see log())
+    void kill9();
+    int terminate(); // SIGTERM; returns the exit code, -1 when it did not stop
+    QString log() const;
+    int port() const { return port_; }
+    QString database() const { return database_; }
+    QString folder() const { return dir_.path(); }
+
+    HttpReply post(const char* page, const wire::FormFields& fields, wire::BodyForm form,
+                   const QByteArray& tail = {});
+    HttpReply postRaw(const char* page, const QByteArray& body);
+    HttpReply get(const QString& path);
+    HttpReply upload(const QByteArray& file, const QString& nick, const QString& pw);
+
+    // One value from the server's database, read beside the server.
+    QVariant query(const QString& sql, const QVariantList& binds = {});
+
+private:
+    Db db_;
+    QTemporaryDir dir_;
+    QString database_, pgName_, pgAdmin_;
+    std::unique_ptr<QProcess> process_;
+    int port_ = 0;
+    QString connection_;
+};
+
+} // namespace talvern::testing

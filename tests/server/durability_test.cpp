@@ -1,0 +1,101 @@
+// SIGKILL in the middle of a stream of writes: after a restart every write
+// that the server acknowledged is there.
+
+#include "clubprocess.h"
+
+#include "core/clubpaths.h"
+#include "core/wire.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <iostream>
+#include <mutex>
+#include <thread>
+
+using namespace talvern;
+using namespace talvern::wire;
+using talvern::testing::ClubProcess;
+using talvern::testing::Db;
+
+class Durability : public ::testing::TestWithParam<Db> {};
+
+TEST_P(Durability, AcknowledgedWritesSurviveSigkill) {
+    if (GetParam() == Db::Postgres) {
+        QString why;
+        if (ClubProcess::postgresAdminUrl(&why).isEmpty())
+            GTEST_SKIP() << why.toStdString();
+    }
+    ClubProcess club(GetParam());
+    ASSERT_TRUE(club.start()) << club.log().toStdString();
+
+    std::mutex mutex;
+    std::vector<qint64> acknowledged;
+    std::atomic<bool> killed{false};
+    std::vector<std::thread> writers;
+    for (int w = 0; w < 4; ++w) {
+        writers.emplace_back([&, w] {
+            for (qint64 i = 0;; ++i) {
+                const qint64 score = w * 100000 + i;
+                const FormFields f{{"gid", "9"},
+                                   {"nick", QStringLiteral("W%1").arg(w)},
+                                   {"city", "Oslo"},
+                                   {"country", "1-001"},
+                                   {"score", QString::number(score)},
+                                   {"R7", "M"},
+                                   {"R8", "4.0"},
+                                   {"R9", "#"},
+                                   {"R10", "#"}};
+                const auto reply = club.post(clubpaths::TopTen, f, BodyForm::Plain, "*");
+                if (reply.status == 200 && numberAfterLastDollar(reply.text) >= 1) {
+                    std::lock_guard lock(mutex);
+                    acknowledged.push_back(score);
+                } else if (killed) {
+                    return;
+                }
+            }
+        });
+    }
+    // Kill once a good number of writes were acknowledged (or after 10 s).
+    for (int waited = 0; waited < 10000; waited += 10) {
+        {
+            std::lock_guard lock(mutex);
+            if (acknowledged.size() >= 200)
+                break;
+        }
+        QThread::msleep(10);
+    }
+    killed = true;
+    club.kill9();
+    for (auto& t : writers)
+        t.join();
+    ASSERT_GT(acknowledged.size(), 20u) << club.log().toStdString();
+
+    ASSERT_TRUE(club.start()) << club.log().toStdString();
+    const qint64 stored = numberAfterLastDollar(
+        club.post(clubpaths::TopTen, {{"rgid", "9"}}, BodyForm::Encoded).text);
+    EXPECT_GE(stored, qint64(acknowledged.size()));
+    int missing = 0;
+    for (qint64 score : acknowledged) {
+        if (club.query("SELECT COUNT(*) FROM entries WHERE board = 9 AND score = ?", {score})
+                .toInt() != 1)
+            ++missing;
+    }
+    EXPECT_EQ(missing, 0) << "of " << acknowledged.size() << " acknowledged writes";
+    std::cout << acknowledged.size() << " writes acknowledged before SIGKILL, " << stored
+              << " stored after the restart\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, Durability, ::testing::Values(Db::Sqlite, Db::Postgres),
+                         [](const auto& info) {
+                             return info.param == Db::Sqlite ? "Sqlite" : "Postgres";
+                         });
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
