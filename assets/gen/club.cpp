@@ -1,0 +1,4 @@
+#include "common.h"
+namespace artgen {
+void registerClub(Registry&) {}
+}

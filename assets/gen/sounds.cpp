@@ -1,0 +1,4 @@
+#include "output.h"
+namespace artgen {
+bool writeSounds(const QString&) { return true; }
+}
