@@ -77,6 +77,12 @@ QImage woodTexture(int w, int h, QColor light, QColor dark, int salt, double rin
 QImage brushedMetal(int w, int h, QColor base, int salt);
 QImage stoneTexture(int w, int h, QColor base, int salt);
 
+// Shared pictures (drawn in 70 x 70, 130 x 100 and 105 x 127 boxes).
+void drawSafe(QPainter& p, double open, int frame, bool withCup);
+void exitDoor(QPainter& p, int frame, double t);
+void drawGear(QPainter& p, QPointF c, double r, int teeth, double angle, QColor col);
+void drawFigure(QPainter& p, QColor c, double jump, double leftArm, double rightArm);
+
 void registerMenu(Registry& r);
 void registerBoards(Registry& r);
 void registerPieces(Registry& r);

@@ -373,6 +373,8 @@ void fireplace(QPainter& p, int f, double) {
     p.drawLine(14, 62, 62, 62);
 }
 
+} // namespace
+
 void exitDoor(QPainter& p, int f, double) {
     static const double openness[8] = {0.25, 0.5, 0.75, 1.0, 0.75, 0.5, 0.25, 0.0};
     const double o = openness[f];
@@ -418,6 +420,7 @@ void exitDoor(QPainter& p, int f, double) {
     p.drawPath(arrow);
 }
 
+namespace {
 QPainterPath gearPath(QPointF c, double r, int teeth, double angle) {
     QPainterPath path;
     const double step = 2 * M_PI / teeth;
@@ -441,6 +444,8 @@ QPainterPath gearPath(QPointF c, double r, int teeth, double angle) {
     return path.subtracted(hole);
 }
 
+} // namespace
+
 void drawGear(QPainter& p, QPointF c, double r, int teeth, double angle, QColor col) {
     QRadialGradient g(c.x() - r * 0.3, c.y() - r * 0.3, r * 1.6);
     g.setColorAt(0, shade(col, 1.5));
@@ -452,6 +457,8 @@ void drawGear(QPainter& p, QPointF c, double r, int teeth, double angle, QColor 
     p.setPen(QPen(shade(col, 0.7), 1));
     p.drawEllipse(c, r * 0.65, r * 0.65);
 }
+
+namespace {
 
 void options(QPainter& p, int f, double) {
     static const double lift[6] = {0.33, 0.66, 1.0, 0.66, 0.33, 0.0};
@@ -563,8 +570,9 @@ void computer(QPainter& p, int f, bool tournament) {
     p.drawEllipse(QPointF(60, 41.5), 1.4, 1.4);
 }
 
-void safeSmall(QPainter& p, int f, double) {
-    const double o = f <= 10 ? f / 10.0 : (14 - f) / 4.0;
+} // namespace
+
+void drawSafe(QPainter& p, double o, int f, bool withCup) {
     softShadow(p, QRectF(2, 58, 66, 12), 110);
     QRectF body(4, 6, 62, 56);
     bevelPanel(p, body, QColor(90, 96, 110), 4);
@@ -575,6 +583,14 @@ void safeSmall(QPainter& p, int f, double) {
     glow.setColorAt(0, QColor(255, 220, 120, int(200 * o)));
     glow.setColorAt(1, QColor(255, 200, 80, 0));
     p.fillRect(inside, glow);
+    if (!withCup) { // an empty safe: cobweb in the corner
+        p.setPen(QPen(QColor(200, 200, 200, 160), 0.6));
+        const QPointF corner = inside.topRight();
+        for (int i = 0; i < 5; ++i)
+            p.drawLine(corner, corner + QPointF(-22 * std::cos(i * 0.39), 22 * std::sin(i * 0.39)));
+        for (double rr : {7.0, 13.0, 19.0})
+            p.drawArc(QRectF(corner.x() - rr, corner.y() - rr, 2 * rr, 2 * rr), 180 * 16, 90 * 16);
+    }
     QPainterPath cup;
     const QPointF c = inside.center();
     cup.moveTo(c.x() - 11, c.y() - 14);
@@ -592,10 +608,12 @@ void safeSmall(QPainter& p, int f, double) {
     cg.setColorAt(1, QColor(170, 110, 10));
     p.setPen(QPen(QColor(120, 80, 0), 1));
     p.setBrush(cg);
-    p.drawPath(cup);
-    p.setBrush(Qt::NoBrush);
-    p.drawArc(QRectF(c.x() - 17, c.y() - 12, 10, 10), 90 * 16, 180 * 16);
-    p.drawArc(QRectF(c.x() + 7, c.y() - 12, 10, 10), 90 * 16, -180 * 16);
+    if (withCup) {
+        p.drawPath(cup);
+        p.setBrush(Qt::NoBrush);
+        p.drawArc(QRectF(c.x() - 17, c.y() - 12, 10, 10), 90 * 16, 180 * 16);
+        p.drawArc(QRectF(c.x() + 7, c.y() - 12, 10, 10), 90 * 16, -180 * 16);
+    }
     // the door swings open to the left
     const double w = inside.width() * (1 - o * 0.85) + 2;
     QPolygonF door;
@@ -617,6 +635,12 @@ void safeSmall(QPainter& p, int f, double) {
         const double a = f * 0.6;
         p.drawLine(dc, QPointF(dc.x() + std::cos(a) * r * 0.8, dc.y() + std::sin(a) * r * 0.8));
     }
+}
+
+namespace {
+
+void safeSmall(QPainter& p, int f, double) {
+    drawSafe(p, f <= 10 ? f / 10.0 : (14 - f) / 4.0, f, true);
 }
 
 void chest(QPainter& p, int f, double t) {

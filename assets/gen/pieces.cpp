@@ -41,16 +41,19 @@ const PieceColour pieceColours[] = {
     {"G1CheckB", QColor(30, 70, 200), true},   {"G1CheckR", QColor(220, 30, 40), true},
 };
 
-// A cheerful figure shaped like a piece: jumps and raises its arms at frame 4.
-void figure(QPainter& p, int f, QColor c) {
-    const double u = std::sin(M_PI * f / 8.0);
+} // namespace
+
+// A cheerful figure shaped like a piece. jump 0..1 lifts it and makes it
+// smile; the arm angles run from hanging (0) to raised (1).
+void drawFigure(QPainter& p, QColor c, double u, double leftArm, double rightArm) {
     const double lift = 16 * u;
     softShadow(p, QRectF(52 - 30 * (1 - 0.4 * u), 112, 60 * (1 - 0.4 * u), 12), 120);
     p.translate(0, -lift);
     const QColor outline = shade(c, 0.35);
     // arms behind the body
     for (int side : {-1, 1}) {
-        const double angle = (25 + 125 * u) * M_PI / 180; // from hanging to raised
+        const double arm = side < 0 ? leftArm : rightArm;
+        const double angle = (25 + 125 * arm) * M_PI / 180; // from hanging to raised
         const QPointF shoulder(52.5 + side * 14, 70);
         const QPointF hand(shoulder.x() + side * std::sin(angle) * 28,
                            shoulder.y() + std::cos(angle) * 28);
@@ -111,6 +114,13 @@ void figure(QPainter& p, int f, QColor c) {
             p.drawPath(starPath(QPointF(52.5 + std::cos(a) * 46, 42 + std::sin(a) * 38), 5, 2, 5));
         }
     }
+}
+
+namespace {
+
+void figure(QPainter& p, int f, QColor c) {
+    const double u = std::sin(M_PI * f / 8.0);
+    drawFigure(p, c, u, u, u);
 }
 
 void glove(QPainter& p, QPointF wrist, double scale, bool fist) {
