@@ -132,7 +132,7 @@ QImage fieldPlane(const Style& s, int cellPx) {
 
 // ---- flat boards -------------------------------------------------------------------
 
-QImage flatBoard(const BoardInfo& b, const Style& s, bool flipped) {
+QImage flatBoard(const BoardInfo& b, const Style& s) {
     const int size = b.size.width();
     QImage img(size, size, QImage::Format_ARGB32_Premultiplied);
     QPainter p(&img);
@@ -154,7 +154,6 @@ QImage flatBoard(const BoardInfo& b, const Style& s, bool flipped) {
     p.setBrush(Qt::NoBrush);
     p.drawRect(QRectF(field).adjusted(-2, -2, 2, 2));
     p.drawImage(field.topLeft(), fieldPlane(s, b.cell));
-    drawLabels(p, b, s, flipped);
     return img;
 }
 
@@ -200,7 +199,8 @@ void drawPerspectiveField(QPainter& p, const BoardInfo& b, const Style& s) {
         const double wBot = b.W + 2.0 * (b.L[0] - b.L[k + 1]);
         for (int c = 0; c < 8; ++c) {
             QPolygonF quad;
-            quad << QPointF(b.L[k] + c * wTop / 8, b.Y[k]) << QPointF(b.L[k] + (c + 1) * wTop / 8, b.Y[k])
+            quad << QPointF(b.L[k] + c * wTop / 8, b.Y[k])
+                 << QPointF(b.L[k] + (c + 1) * wTop / 8, b.Y[k])
                  << QPointF(b.L[k + 1] + (c + 1) * wBot / 8, b.Y[k + 1])
                  << QPointF(b.L[k + 1] + c * wBot / 8, b.Y[k + 1]);
             QPolygonF square;
@@ -210,8 +210,9 @@ void drawPerspectiveField(QPainter& p, const BoardInfo& b, const Style& s) {
             if (!QTransform::quadToQuad(square, quad, tr))
                 continue;
             p.save();
-            p.setClipRegion(QRegion(quad.toPolygon()).united(QRegion(quad.boundingRect().toRect())
-                                                                 .intersected(QRegion(quad.toPolygon()))));
+            p.setClipRegion(QRegion(quad.toPolygon())
+                                .united(QRegion(quad.boundingRect().toRect())
+                                            .intersected(QRegion(quad.toPolygon()))));
             p.setTransform(tr);
             p.drawImage(QPointF(0, 0), plane, QRectF(c * cellPx, k * cellPx, cellPx, cellPx));
             p.restore();
@@ -222,7 +223,7 @@ void drawPerspectiveField(QPainter& p, const BoardInfo& b, const Style& s) {
     p.drawPolygon(whole);
 }
 
-QImage perspectiveBoard(const BoardInfo& b, const Style& s, bool flipped) {
+QImage perspectiveBoard(const BoardInfo& b, const Style& s) {
     QImage img = blank(b.size.width(), b.size.height());
     QPainter p(&img);
     antialias(p);
@@ -261,7 +262,6 @@ QImage perspectiveBoard(const BoardInfo& b, const Style& s, bool flipped) {
     if (s.ornament)
         s.ornament(p, b);
     drawPerspectiveField(p, b, s);
-    drawLabels(p, b, s, flipped);
     return img;
 }
 
@@ -347,7 +347,8 @@ void lantern(QPainter& p, QPointF c, double r) {
 void hexBolt(QPainter& p, QPointF c, double r) {
     QPolygonF hex;
     for (int i = 0; i < 6; ++i)
-        hex << QPointF(c.x() + r * std::cos(i * M_PI / 3 + 0.3), c.y() + r * std::sin(i * M_PI / 3 + 0.3));
+        hex << QPointF(c.x() + r * std::cos(i * M_PI / 3 + 0.3),
+                       c.y() + r * std::sin(i * M_PI / 3 + 0.3));
     QRadialGradient g(c.x() - r * 0.4, c.y() - r * 0.4, r * 1.6);
     g.setColorAt(0, QColor(235, 238, 245));
     g.setColorAt(1, QColor(90, 95, 105));
@@ -405,7 +406,8 @@ void islandBehind(QPainter& p, const BoardInfo& b) {
                         all.center().y() + std::sin(a) * all.height() * 0.42);
         p.drawEllipse(c, 4.5, 3.8);
         for (int k = -1; k <= 2; ++k)
-            p.drawEllipse(QPointF(c.x() + (k - 0.5) * 3.2, c.y() - 5.5 + std::abs(k - 0.5) * 1.2), 1.5, 2);
+            p.drawEllipse(QPointF(c.x() + (k - 0.5) * 3.2, c.y() - 5.5 + std::abs(k - 0.5) * 1.2),
+                          1.5, 2);
     }
 }
 
@@ -559,19 +561,20 @@ void chinaOrnament(QPainter& p, const BoardInfo& b) {
     // gold meander along the upper and lower frame
     p.setPen(QPen(QColor(230, 180, 50), 1.6));
     p.setBrush(Qt::NoBrush);
-    for (int edge = 0; edge < 2; ++edge) {
-        const QPointF a = edge ? f[3] : f[0], c = edge ? f[2] : f[1];
-        const double y = edge ? bottom - 9 : top + 3;
-        const double h = edge ? 7 : 5;
+    { // along the upper edge only: the letters live on the lower one
+        const QPointF a = f[0], c = f[1];
+        const double y = top + 3;
+        const double h = 5;
         for (double x = a.x() + 14; x < c.x() - 20; x += 12) {
             QPolygonF m;
-            m << QPointF(x, y + h) << QPointF(x, y) << QPointF(x + 8, y) << QPointF(x + 8, y + h * 0.6)
-              << QPointF(x + 4, y + h * 0.6) << QPointF(x + 4, y + h * 0.3);
+            m << QPointF(x, y + h) << QPointF(x, y) << QPointF(x + 8, y)
+              << QPointF(x + 8, y + h * 0.6) << QPointF(x + 4, y + h * 0.6)
+              << QPointF(x + 4, y + h * 0.3);
             p.drawPolyline(m);
         }
     }
-    lantern(p, QPointF(f[0].x() - 4, 60), 18);
-    lantern(p, QPointF(f[1].x() + 4, 60), 18);
+    lantern(p, QPointF(std::max(20.0, f[0].x() - 36), 44), 17);
+    lantern(p, QPointF(std::min(b.size.width() - 20.0, f[1].x() + 36), 44), 17);
 }
 
 void irishOrnament(QPainter& p, const BoardInfo& b) {
@@ -788,8 +791,13 @@ const BoardImages& boardImages(int index) {
     std::call_once(once[index], [index] {
         const BoardInfo& b = talvern::assets::boards()[index];
         const Style s = style(index);
+        const QImage plain = b.perspective ? perspectiveBoard(b, s) : flatBoard(b, s);
         auto draw = [&](bool flipped) {
-            return b.perspective ? perspectiveBoard(b, s, flipped) : flatBoard(b, s, flipped);
+            QImage img = plain;
+            QPainter p(&img);
+            antialias(p);
+            drawLabels(p, b, s, flipped);
+            return img;
         };
         cache[index].board = draw(false);
         const QImage other = draw(true);

@@ -114,7 +114,8 @@ void star(QPainter& p, QColor c, double t) {
     p.setPen(Qt::NoPen);
     p.setBrush(glow);
     p.drawEllipse(QRectF(0, 0, 48, 48));
-    const QPainterPath s = starPath(QPointF(24, 25), 19 + 2 * pulse, 8, 5, 0.3 * std::sin(2 * M_PI * t));
+    const QPainterPath s =
+        starPath(QPointF(24, 25), 19 + 2 * pulse, 8, 5, 0.3 * std::sin(2 * M_PI * t));
     QRadialGradient g(18, 16, 26);
     g.setColorAt(0, shade(c, 1.6));
     g.setColorAt(0.5, c);
@@ -303,7 +304,8 @@ std::vector<std::pair<QString, IconDraw>> profileIcons() {
              fold << QPointF(15, 19) << QPointF(25, 9) << QPointF(14, 23);
              p.drawPolygon(fold);
          }},
-        {"GAcFaceBook", [](QPainter& p) { badge(p, QColor(60, 90, 160), QStringLiteral("f"), 22); }},
+        {"GAcFaceBook",
+         [](QPainter& p) { badge(p, QColor(60, 90, 160), QStringLiteral("f"), 22); }},
         {"GAcTwitter",
          [](QPainter& p) {
              bevelPanel(p, QRectF(1, 1, 30, 30), QColor(60, 170, 240), 7);
@@ -365,7 +367,8 @@ void coin(QPainter& p, QPointF c, double r, double squeeze) {
     p.drawEllipse(QPointF(0, 0), r * 0.8, r * 0.8);
     if (squeeze > 0.2) {
         outlinedText(p, QRectF(-r, -r, 2 * r, 2 * r), Qt::AlignCenter, QStringLiteral("F"),
-                     font("Comic Sans MS", r * 1.1, true), QColor(255, 240, 160), QColor(140, 80, 0), r / 14);
+                     font("Comic Sans MS", r * 1.1, true), QColor(255, 240, 160),
+                     QColor(140, 80, 0), r / 14);
     }
     p.restore();
 }
@@ -386,8 +389,9 @@ void registerClub(Registry& r) {
             p.drawPath(starPath(QPointF(16, 16.5), 9, 3.8, 5));
             return single(img);
         };
-    const std::pair<const char*, QColor> stars[] = {
-        {"StarR0", QColor(220, 40, 40)}, {"StarY0", QColor(245, 200, 30)}, {"StarG0", QColor(50, 190, 70)}};
+    const std::pair<const char*, QColor> stars[] = {{"StarR0", QColor(220, 40, 40)},
+                                                    {"StarY0", QColor(245, 200, 30)},
+                                                    {"StarG0", QColor(50, 190, 70)}};
     for (const auto& [name, colour] : stars) {
         const QColor c = colour;
         r[QString::fromLatin1(name)] = [c](const AssetInfo& a) {
@@ -409,7 +413,9 @@ void registerClub(Registry& r) {
             sexIcon(p, woman);
             return single(img);
         };
-        r[woman ? "GAcNoF" : "GAcNoM"] = [woman](const AssetInfo&) { return single(portrait(woman)); };
+        r[woman ? "GAcNoF" : "GAcNoM"] = [woman](const AssetInfo&) {
+            return single(portrait(woman));
+        };
     }
     r["GAcFrame"] = [](const AssetInfo&) { return single(avatarFrame()); };
     for (const auto& [name, draw] : profileIcons()) {

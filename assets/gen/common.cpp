@@ -17,7 +17,9 @@ double hash(int x, int y, int salt) {
     return (h & 0xFFFFFF) / double(0x1000000);
 }
 
-double smooth(double t) { return t * t * (3 - 2 * t); }
+double smooth(double t) {
+    return t * t * (3 - 2 * t);
+}
 
 double noisePeriodic(double x, double y, int period, int salt) {
     const int xi = int(std::floor(x)), yi = int(std::floor(y));
@@ -30,7 +32,9 @@ double noisePeriodic(double x, double y, int period, int salt) {
 
 } // namespace
 
-double noise2(double x, double y, int salt) { return noisePeriodic(x, y, 0, salt); }
+double noise2(double x, double y, int salt) {
+    return noisePeriodic(x, y, 0, salt);
+}
 
 double fbm(double x, double y, int octaves, int salt) {
     double sum = 0, amp = 0.5, norm = 0;
@@ -77,7 +81,9 @@ QImage blank(int w, int h) {
     return img;
 }
 
-QImage blank(const AssetInfo& a) { return blank(a.width, a.height); }
+QImage blank(const AssetInfo& a) {
+    return blank(a.width, a.height);
+}
 
 Frames animate(const AssetInfo& a, const std::function<void(QPainter&, int, double)>& draw) {
     Frames out;
@@ -92,7 +98,9 @@ Frames animate(const AssetInfo& a, const std::function<void(QPainter&, int, doub
     return out;
 }
 
-Frames single(const QImage& img) { return Frames{img}; }
+Frames single(const QImage& img) {
+    return Frames{img};
+}
 
 void antialias(QPainter& p) {
     p.setRenderHint(QPainter::Antialiasing);
@@ -180,8 +188,8 @@ void gamePiece(QPainter& p, const QRectF& r, const QColor& base, bool crown) {
         p.drawPath(cp);
     }
     // sheen
-    QRectF hl(top.left() + top.width() * 0.2, top.top() + top.height() * 0.08,
-              top.width() * 0.45, top.height() * 0.28);
+    QRectF hl(top.left() + top.width() * 0.2, top.top() + top.height() * 0.08, top.width() * 0.45,
+              top.height() * 0.28);
     QLinearGradient hg(hl.topLeft(), hl.bottomLeft());
     hg.setColorAt(0, QColor(255, 255, 255, 140));
     hg.setColorAt(1, QColor(255, 255, 255, 0));
@@ -264,12 +272,15 @@ QImage marbleTexture(int w, int h, QColor base, QColor vein, int salt, double sc
     for (int y = 0; y < h; ++y) {
         QRgb* line = reinterpret_cast<QRgb*>(img.scanLine(y));
         for (int x = 0; x < w; ++x) {
-            const double nx = x / (90.0 * scale), ny = y / (90.0 * scale);
-            const double t = fbm(nx, ny, 5, salt);
-            const double v = std::abs(std::sin((nx * 2.2 + ny * 1.3 + t * 6.0) * M_PI));
-            const double veinAmt = std::pow(1.0 - v, 7.0);
-            const double cloud = fbm(nx * 2.5, ny * 2.5, 3, salt + 7);
-            QColor c = mix(shade(base, 0.82 + 0.36 * cloud), vein, veinAmt * 0.85);
+            const double nx = x / (150.0 * scale), ny = y / (150.0 * scale);
+            const double t = fbm(nx, ny, 4, salt);
+            const double v = std::abs(std::sin((nx * 1.4 + ny * 0.9 + t * 3.6) * M_PI));
+            const double fine = std::abs(
+                std::sin((nx * 3.1 - ny * 1.7 + fbm(nx * 2, ny * 2, 3, salt + 3) * 5) * M_PI));
+            const double veinAmt = std::pow(1.0 - v, 9.0) * 0.85 + std::pow(1.0 - v, 2.5) * 0.18 +
+                                   std::pow(1.0 - fine, 14.0) * 0.35;
+            const double cloud = fbm(nx * 3.0, ny * 3.0, 4, salt + 7);
+            QColor c = mix(shade(base, 0.78 + 0.44 * cloud), vein, std::min(1.0, veinAmt));
             line[x] = c.rgba();
         }
     }

@@ -123,7 +123,8 @@ void winCup(QPainter& p, int f, double) {
         const double a = i * M_PI / 3 + f * 0.2;
         const double r = 14 + (f - 9) * 5;
         p.setBrush(i % 2 ? QColor(255, 255, 200) : QColor(255, 200, 60));
-        p.drawPath(starPath(QPointF(cx + std::cos(a) * r, y + 20 + std::sin(a) * r * 0.8), 5, 2, 5));
+        p.drawPath(
+            starPath(QPointF(cx + std::cos(a) * r, y + 20 + std::sin(a) * r * 0.8), 5, 2, 5));
     }
 }
 
@@ -275,7 +276,8 @@ void welcome(QPainter& p, int f, double t) {
     p.drawPath(b);
     p.setPen(QColor(20, 120, 40));
     p.setFont(font("Comic Sans MS", 14, true));
-    p.drawText(QRectF(70, 4, 46, 26), Qt::AlignCenter, f % 10 < 5 ? QStringLiteral("Hi!") : QStringLiteral("Hi!!"));
+    p.drawText(QRectF(70, 4, 46, 26), Qt::AlignCenter,
+               f % 10 < 5 ? QStringLiteral("Hi!") : QStringLiteral("Hi!!"));
 }
 
 } // namespace

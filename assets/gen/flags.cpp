@@ -18,8 +18,10 @@ void drawOwnFlag(QPainter& p, const QString& iso, const QRectF& r) {
         p.fillRect(r, white);
         p.fillRect(QRectF(r.center().x() - 1.5, r.top(), 3, r.height()), red);
         p.fillRect(QRectF(r.left(), r.center().y() - 1.5, r.width(), 3), red);
-        p.fillRect(QRectF(r.center().x() - 0.5, r.top() + 2.5, 1, r.height() - 5), QColor(250, 200, 0));
-        p.fillRect(QRectF(r.left() + 3, r.center().y() - 0.5, r.width() - 6, 1), QColor(250, 200, 0));
+        p.fillRect(QRectF(r.center().x() - 0.5, r.top() + 2.5, 1, r.height() - 5),
+                   QColor(250, 200, 0));
+        p.fillRect(QRectF(r.left() + 3, r.center().y() - 0.5, r.width() - 6, 1),
+                   QColor(250, 200, 0));
     } else if (iso == QLatin1String("je")) { // white with a red saltire
         p.fillRect(r, white);
         p.setPen(QPen(red, 1.8));
@@ -36,7 +38,8 @@ void drawOwnFlag(QPainter& p, const QString& iso, const QRectF& r) {
             const double a = i * 2 * M_PI / 3 - M_PI / 2;
             const QPointF knee(c.x() + std::cos(a) * 3, c.y() + std::sin(a) * 3);
             p.drawLine(c, knee);
-            p.drawLine(knee, QPointF(knee.x() + std::cos(a + 1.6) * 1.8, knee.y() + std::sin(a + 1.6) * 1.8));
+            p.drawLine(knee, QPointF(knee.x() + std::cos(a + 1.6) * 1.8,
+                                     knee.y() + std::sin(a + 1.6) * 1.8));
         }
     } else { // unknown country: a plain banner with a question mark
         QLinearGradient g(r.topLeft(), r.bottomRight());
@@ -63,8 +66,8 @@ QImage flag(const QString& iso) {
         p.drawImage(r, src.scaled(14, 10, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     else
         drawOwnFlag(p, iso, r);
-    if (src.isNull() && !iso.isEmpty() && iso != QLatin1String("gg") && iso != QLatin1String("je") &&
-        iso != QLatin1String("im"))
+    if (src.isNull() && !iso.isEmpty() && iso != QLatin1String("gg") &&
+        iso != QLatin1String("je") && iso != QLatin1String("im"))
         std::fprintf(stderr, "artgen: no flag file for %s, drawing a blank one\n", qPrintable(iso));
     p.setPen(QPen(QColor(0, 0, 0, 70), 1));
     p.setBrush(Qt::NoBrush);

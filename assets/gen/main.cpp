@@ -51,8 +51,13 @@ int renderPictures(const QString& outDir) {
         jobs.push_back(&a);
     }
     std::atomic<int> failures{0};
+    const bool report = qEnvironmentVariableIsSet("TALVERN_ARTGEN_TIMES");
     QtConcurrent::blockingMap(jobs, [&](const AssetInfo* a) {
+        QElapsedTimer t;
+        t.start();
         const Frames frames = registry.at(a->name)(*a);
+        if (report)
+            std::fprintf(stderr, "%6lld ms %s\n", t.elapsed(), qPrintable(a->name));
         if (!writePicture(*a, frames, outDir))
             ++failures;
     });

@@ -308,8 +308,8 @@ void rose(QPainter& p, int f, double) {
         p.setBrush(QColor(255, 250, 200, int(255 * (open - 0.6) / 0.4)));
         for (int i = 0; i < 4; ++i) {
             const double a = f * 0.7 + i * M_PI / 2;
-            p.drawPath(starPath(QPointF(c.x() + std::cos(a) * 34, c.y() + std::sin(a) * 24), 4,
-                                1.3, 4));
+            p.drawPath(
+                starPath(QPointF(c.x() + std::cos(a) * 34, c.y() + std::sin(a) * 24), 4, 1.3, 4));
         }
     }
 }
@@ -356,7 +356,8 @@ void fireplace(QPainter& p, int f, double) {
         const double x = 22 + i * 7.5;
         QPainterPath fl;
         fl.moveTo(x - 6, 68);
-        fl.cubicTo(x - 7, 60, x + 3 * std::sin(phase), 68 - h * 0.6, x + 2 * std::cos(phase), 68 - h);
+        fl.cubicTo(x - 7, 60, x + 3 * std::sin(phase), 68 - h * 0.6, x + 2 * std::cos(phase),
+                   68 - h);
         fl.cubicTo(x + 6, 60, x + 8, 62, x + 6, 68);
         fl.closeSubpath();
         QLinearGradient fg(0, 68 - h, 0, 68);
@@ -393,7 +394,8 @@ void exitDoor(QPainter& p, int f, double) {
     const double w = door.width() * (1 - o * 0.8);
     QPolygonF leaf;
     leaf << QPointF(door.right() - w, door.top() + o * 6) << QPointF(door.right(), door.top())
-         << QPointF(door.right(), door.bottom()) << QPointF(door.right() - w, door.bottom() - o * 6);
+         << QPointF(door.right(), door.bottom())
+         << QPointF(door.right() - w, door.bottom() - o * 6);
     QLinearGradient lg(leaf[0], leaf[1]);
     lg.setColorAt(0, QColor(150, 90, 45));
     lg.setColorAt(1, QColor(105, 60, 30));
@@ -405,7 +407,8 @@ void exitDoor(QPainter& p, int f, double) {
     // EXIT sign lights up as the door opens
     QRectF sign(72, 16, 54, 26);
     bevelPanel(p, sign, QColor(30, 120, 40).lighter(int(80 + 60 * o)), 4);
-    outlinedText(p, sign, Qt::AlignCenter, QStringLiteral("EXIT"), font("Liberation Sans", 15, true),
+    outlinedText(p, sign, Qt::AlignCenter, QStringLiteral("EXIT"),
+                 font("Liberation Sans", 15, true),
                  mix(QColor(180, 220, 180), QColor(255, 255, 255), o), QColor(0, 60, 0), 2);
     // arrow toward the door
     QPainterPath arrow;
@@ -428,8 +431,10 @@ QPainterPath gearPath(QPointF c, double r, int teeth, double angle) {
         const double a = angle + i * step;
         const QPointF pts[4] = {
             {c.x() + r * std::cos(a), c.y() + r * std::sin(a)},
-            {c.x() + (r + 5) * std::cos(a + step * 0.15), c.y() + (r + 5) * std::sin(a + step * 0.15)},
-            {c.x() + (r + 5) * std::cos(a + step * 0.45), c.y() + (r + 5) * std::sin(a + step * 0.45)},
+            {c.x() + (r + 5) * std::cos(a + step * 0.15),
+             c.y() + (r + 5) * std::sin(a + step * 0.15)},
+            {c.x() + (r + 5) * std::cos(a + step * 0.45),
+             c.y() + (r + 5) * std::sin(a + step * 0.45)},
             {c.x() + r * std::cos(a + step * 0.6), c.y() + r * std::sin(a + step * 0.6)}};
         if (i == 0)
             path.moveTo(pts[0]);
@@ -556,8 +561,8 @@ void computer(QPainter& p, int f, bool tournament) {
         p.drawPath(starPath(QPointF(17, 16), 4, 1.5, 5, f * 0.3));
         p.drawPath(starPath(QPointF(53, 16), 4, 1.5, 5, -f * 0.3));
         outlinedText(p, QRectF(8, 26, 54, 12), Qt::AlignHCenter | Qt::AlignBottom,
-                     QStringLiteral("1-10"), font("Liberation Sans", 7, true), QColor(255, 255, 255),
-                     QColor(60, 0, 90), 1);
+                     QStringLiteral("1-10"), font("Liberation Sans", 7, true),
+                     QColor(255, 255, 255), QColor(60, 0, 90), 1);
     }
     p.restore();
     // glass reflection and power light
@@ -745,7 +750,8 @@ QImage caption(int lang, bool yellow) {
     // highlight across the upper half of the letters
     p.save();
     p.setClipPath(path);
-    p.fillRect(QRectF(0, 0, 600, 20), yellow ? QColor(255, 255, 220, 90) : QColor(210, 255, 210, 90));
+    p.fillRect(QRectF(0, 0, 600, 20),
+               yellow ? QColor(255, 255, 220, 90) : QColor(210, 255, 210, 90));
     p.restore();
     // emblems: a 3 x 3 block of pieces on each side
     for (int side = 0; side < 2; ++side) {
@@ -755,8 +761,8 @@ QImage caption(int lang, bool yellow) {
                 glossyDisc(p, QRectF(x0 + c * 10, 10 + r * 10, 9, 9), side ? fill2 : fill1);
     }
     outlinedText(p, QRectF(0, 44, 600, 16), Qt::AlignHCenter | Qt::AlignVCenter,
-                 QString::fromUtf8(subtitles[lang]), font("Comic Sans MS", 13, true), fill1, outline,
-                 2.5);
+                 QString::fromUtf8(subtitles[lang]), font("Comic Sans MS", 13, true), fill1,
+                 outline, 2.5);
     return img;
 }
 
@@ -1040,9 +1046,8 @@ void registerMenu(Registry& r) {
     r["LampY24"] = [](const AssetInfo&) { return single(lamp(QColor(250, 210, 20))); };
     r["LampG24"] = [](const AssetInfo&) { return single(lamp(QColor(40, 200, 60))); };
     r["IntroSprite0"] = [](const AssetInfo&) {
-        return single(iconCanvas(40, [](QPainter& p) {
-            gamePiece(p, QRectF(3, 4, 34, 33), QColor(215, 35, 40));
-        }));
+        return single(iconCanvas(
+            40, [](QPainter& p) { gamePiece(p, QRectF(3, 4, 34, 33), QColor(215, 35, 40)); }));
     };
     r["IntroSprite1"] = [](const AssetInfo&) {
         return single(iconCanvas(40, [](QPainter& p) {

@@ -21,7 +21,8 @@ QImage piece(int size, QColor colour, bool jewel) {
         p.drawEllipse(QRectF(size * 0.2, size * 0.2, size * 0.6, size * 0.6));
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(255, 255, 255, 150));
-        p.drawPath(starPath(QPointF(size / 2.0, size / 2.0 + size * 0.02), size * 0.2, size * 0.08, 5));
+        p.drawPath(
+            starPath(QPointF(size / 2.0, size / 2.0 + size * 0.02), size * 0.2, size * 0.08, 5));
     } else {
         gamePiece(p, QRectF(m, m * 1.2, size - 2 * m, size - 2 * m), colour);
     }
@@ -217,7 +218,7 @@ void registerPieces(Registry& r) {
         };
     }
     const std::pair<const char*, QColor> figures[] = {
-        {"GPopR", QColor(210, 36, 40)},  {"GPopB", QColor(36, 64, 180)},
+        {"GPopR", QColor(210, 36, 40)},   {"GPopB", QColor(36, 64, 180)},
         {"GPopW", QColor(236, 234, 226)}, {"GPopF", QColor(134, 64, 196)},
         {"GPopY", QColor(246, 200, 36)},
     };

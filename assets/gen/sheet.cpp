@@ -32,9 +32,9 @@ void checker(QPainter& p, const QRect& r) {
     p.setClipRect(r);
     for (int y = r.top(); y < r.bottom(); y += 8)
         for (int x = r.left(); x < r.right(); x += 8)
-            p.fillRect(QRect(x, y, 8, 8),
-                       ((x - r.left()) / 8 + (y - r.top()) / 8) % 2 ? QColor(204, 204, 204)
-                                                                    : QColor(240, 240, 240));
+            p.fillRect(QRect(x, y, 8, 8), ((x - r.left()) / 8 + (y - r.top()) / 8) % 2
+                                              ? QColor(204, 204, 204)
+                                              : QColor(240, 240, 240));
     p.restore();
 }
 
@@ -112,13 +112,13 @@ QImage menuScreen(int theme, const QString& outDir) {
         int x, y, frame;
     };
     const Placed placed[] = {
-        {"GWindow", 4, 5, 0},     {"GRose", 125, 260, 0},   {"GKamin", 420, 273, 0},
-        {"GExit", 5, 365, 7},     {"GOptions", 75, 467, 5}, {"GPopR", 237, 273, 0},
-        {"GPopB", 590, 269, 0},   {"GPCL", 355, 368, 5},    {"GPCR", 485, 368, 5},
+        {"GWindow", 4, 5, 0},      {"GRose", 125, 260, 0},   {"GKamin", 420, 273, 0},
+        {"GExit", 5, 365, 7},      {"GOptions", 75, 467, 5}, {"GPopR", 237, 273, 0},
+        {"GPopB", 590, 269, 0},    {"GPCL", 355, 368, 5},    {"GPCR", 485, 368, 5},
         {"GSafeMSm", 420, 365, 0}, {"GLarezR", 700, 465, 0}, {"Earth48", 837, 5, 0},
-        {"GChat048", 837, 58, 0}, {"Android", 837, 111, 0}, {"Stat48", 837, 164, 0},
-        {"Tour48", 837, 217, 0},  {"Help48", 837, 270, 0},  {"Account48", 784, 270, 0},
-        {"GPlay", 731, 270, 0},   {"LampG24", 808, 270, 0},
+        {"GChat048", 837, 58, 0},  {"Android", 837, 111, 0}, {"Stat48", 837, 164, 0},
+        {"Tour48", 837, 217, 0},   {"Help48", 837, 270, 0},  {"Account48", 784, 270, 0},
+        {"GPlay", 731, 270, 0},    {"LampG24", 808, 270, 0},
     };
     for (const Placed& pl : placed) {
         const AssetInfo* a = talvern::assets::find(QString::fromLatin1(pl.name));
@@ -172,12 +172,22 @@ int makeContactSheets(const QString& outDir, const QString& docsDir) {
         int width;
     };
     const Sheet sheets[] = {
-        {"menu", "Menu pictures, captions, buttons, intro",
-         {"menu", "captions", "buttons", "intro"}, 1.0, 1800},
-        {"boards", "Boards (half size) and their coordinate strips", {"boards", "strips"}, 0.5, 1800},
+        {"menu",
+         "Menu pictures, captions, buttons, intro",
+         {"menu", "captions", "buttons", "intro"},
+         1.0,
+         1800},
+        {"boards",
+         "Boards (half size) and their coordinate strips",
+         {"boards", "strips"},
+         0.5,
+         1800},
         {"pieces", "Pieces, status figures, cursor", {"pieces", "figures"}, 1.0, 1400},
-        {"dialogs", "Dialog animations, club and profile pictures", {"dialogs", "club", "profile"},
-         1.0, 1800},
+        {"dialogs",
+         "Dialog animations, club and profile pictures",
+         {"dialogs", "club", "profile"},
+         1.0,
+         1800},
         {"flags", "Country flags in list order (x2)", {"flags"}, 2.0, 1400},
     };
     for (const Sheet& s : sheets) {

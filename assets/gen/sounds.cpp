@@ -12,7 +12,9 @@ namespace {
 constexpr int rate = 22050;
 using Samples = std::vector<float>;
 
-Samples silence(double seconds) { return Samples(std::size_t(seconds * rate), 0.0f); }
+Samples silence(double seconds) {
+    return Samples(std::size_t(seconds * rate), 0.0f);
+}
 
 double envelope(double t, double attack, double decay) {
     return (t < attack ? t / attack : 1.0) * std::exp(-(t - std::min(t, attack)) / decay);
@@ -26,7 +28,8 @@ void addBell(Samples& s, double start, double freq, double length, double gain) 
         const double t = double(i) / rate;
         double v = 0;
         for (const auto& pt : partials)
-            v += pt[1] * std::sin(2 * M_PI * freq * pt[0] * t) * envelope(t, 0.004, length * pt[2] * 0.45);
+            v += pt[1] * std::sin(2 * M_PI * freq * pt[0] * t) *
+                 envelope(t, 0.004, length * pt[2] * 0.45);
         s[from + i] += float(v * gain);
     }
 }
@@ -95,7 +98,8 @@ Samples jump() { // two springy hops
             const double t = double(i) / rate;
             const double f = 260 + 900 * t / 0.14 + hop * 180;
             phase += 2 * M_PI * f / rate;
-            s[from + i] += float((std::sin(phase) + 0.3 * std::sin(2 * phase)) * envelope(t, 0.005, 0.06));
+            s[from + i] +=
+                float((std::sin(phase) + 0.3 * std::sin(2 * phase)) * envelope(t, 0.005, 0.06));
         }
     }
     normalise(s, 0.75);
@@ -185,7 +189,8 @@ Samples rain() {
         const double freq = rng.range(1800, 5200), gain = rng.range(0.05, 0.25);
         for (std::size_t i = 0; i < std::size_t(0.03 * rate); ++i) {
             const double t = double(i) / rate;
-            y[(at + i) % n] += float(gain * std::sin(2 * M_PI * freq * t * (1 - t * 8)) * std::exp(-t * 180));
+            y[(at + i) % n] +=
+                float(gain * std::sin(2 * M_PI * freq * t * (1 - t * 8)) * std::exp(-t * 180));
         }
     }
     double m = 1e-9;
@@ -200,9 +205,9 @@ Samples rain() {
 
 bool writeSounds(const QString& outDir) {
     const std::pair<const char*, Samples (*)()> sounds[] = {
-        {"WHod", step},     {"WRub", jump},       {"WWin", win},        {"WBad", lose},
-        {"STop10Y", topYes}, {"STop10N", topNo},   {"SMessage", message}, {"WAbout", about},
-        {"SRain", rain},
+        {"WHod", step},        {"WRub", jump},      {"WWin", win},
+        {"WBad", lose},        {"STop10Y", topYes}, {"STop10N", topNo},
+        {"SMessage", message}, {"WAbout", about},   {"SRain", rain},
     };
     bool ok = true;
     for (const auto& [name, make] : sounds) {

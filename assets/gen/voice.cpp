@@ -28,12 +28,22 @@ struct Language {
 
 // Letters are spelt so that each voice says the letter's name.
 const Language languages[4] = {
-    {"WEngM", "en", {"A", "B", "C", "D", "E", "F", "G", "H"}, {"1", "2", "3", "4", "5", "6", "7", "8"}},
-    {"WRusM", "ru",
+    {"WEngM",
+     "en",
+     {"A", "B", "C", "D", "E", "F", "G", "H"},
+     {"1", "2", "3", "4", "5", "6", "7", "8"}},
+    {"WRusM",
+     "ru",
      {"а", "бэ", "цэ", "дэ", "е", "эф", "жэ", "аш"},
      {"один", "два", "три", "четыре", "пять", "шесть", "семь", "восемь"}},
-    {"WDeuM", "de", {"A", "B", "C", "D", "E", "F", "G", "H"}, {"eins", "zwei", "drei", "vier", "fünf", "sechs", "sieben", "acht"}},
-    {"WFraF", "fr+f3", {"A", "B", "C", "D", "E", "F", "G", "H"}, {"un", "deux", "trois", "quatre", "cinq", "six", "sept", "huit"}},
+    {"WDeuM",
+     "de",
+     {"A", "B", "C", "D", "E", "F", "G", "H"},
+     {"eins", "zwei", "drei", "vier", "fünf", "sechs", "sieben", "acht"}},
+    {"WFraF",
+     "fr+f3",
+     {"A", "B", "C", "D", "E", "F", "G", "H"},
+     {"un", "deux", "trois", "quatre", "cinq", "six", "sept", "huit"}},
 };
 
 struct Job {
@@ -127,8 +137,10 @@ bool runEspeak(const QString& espeak, const QStringList& args) {
 
 Pcm speak(const QString& espeak, const QString& voice, int pitch, const QString& text, bool markup,
           const QString& file) {
-    QStringList args{QStringLiteral("-v"), voice, QStringLiteral("-s"), QStringLiteral("150"),
-                     QStringLiteral("-p"), QString::number(pitch), QStringLiteral("-w"), file};
+    QStringList args{QStringLiteral("-v"), voice,
+                     QStringLiteral("-s"), QStringLiteral("150"),
+                     QStringLiteral("-p"), QString::number(pitch),
+                     QStringLiteral("-w"), file};
     if (markup)
         args << QStringLiteral("-m");
     args << text;
@@ -152,7 +164,8 @@ std::vector<std::vector<float>> splitAtPauses(const Pcm& pcm) {
             inside = true;
             last = i;
         } else if (inside && i - last > minPause) {
-            parts.emplace_back(pcm.samples.begin() + long(start), pcm.samples.begin() + long(last) + 1);
+            parts.emplace_back(pcm.samples.begin() + long(start),
+                               pcm.samples.begin() + long(last) + 1);
             inside = false;
         }
     }
@@ -211,7 +224,8 @@ int makeVoice(const QString& outDir, const QString& espeak) {
     const std::vector<Job> all = jobs();
     std::vector<std::vector<Job>> batches;
     for (std::size_t i = 0; i < all.size(); i += 64)
-        batches.emplace_back(all.begin() + long(i), all.begin() + long(std::min(all.size(), i + 64)));
+        batches.emplace_back(all.begin() + long(i),
+                             all.begin() + long(std::min(all.size(), i + 64)));
     std::atomic<int> failures{0};
     QtConcurrent::blockingMap(batches, [&](const std::vector<Job>& batch) {
         failures += speakBatch(batch, espeak, tmp.path(), speechDir);

@@ -63,8 +63,10 @@ Wav readWav(const QString& path) {
 class Containers : public ::testing::Environment {
 public:
     void SetUp() override {
-        boards = QResource::registerResource(QStringLiteral(TALVERN_CONTAINER_DIR "/") + boardContainer);
-        speech = QResource::registerResource(QStringLiteral(TALVERN_CONTAINER_DIR "/") + speechContainer);
+        boards =
+            QResource::registerResource(QStringLiteral(TALVERN_CONTAINER_DIR "/") + boardContainer);
+        speech = QResource::registerResource(QStringLiteral(TALVERN_CONTAINER_DIR "/") +
+                                             speechContainer);
     }
     static inline bool boards = false;
     static inline bool speech = false;
@@ -82,7 +84,9 @@ double luminance(const QImage& img, QPoint centre) {
     return sum / n;
 }
 
-QImage boardImage(const BoardInfo& b) { return QImage(resourcePath(*find(b.name))); }
+QImage boardImage(const BoardInfo& b) {
+    return QImage(resourcePath(*find(b.name)));
+}
 
 } // namespace
 
@@ -134,10 +138,10 @@ TEST(Pictures, EveryPictureHasItsSizeAndFrames) {
 
 TEST(Pictures, MenuAnimationsHaveTheFramesTheirStopFramesNeed) {
     const std::pair<const char*, int> minimum[] = {
-        {"GWindow", 3}, {"GRose", 21},   {"GKamin", 4}, {"GExit", 8},     {"GOptions", 6},
-        {"GPopR", 9},   {"GPopB", 9},    {"GPCL", 12},  {"GPCR", 12},     {"GSafeMSm", 15},
-        {"GLarezR", 5}, {"GWin", 15},    {"GWon", 15},  {"GSafeMBg", 11}, {"GSafeEBg", 11},
-        {"GOptionsSm", 4}};
+        {"GWindow", 3},  {"GRose", 21},    {"GKamin", 4},    {"GExit", 8},
+        {"GOptions", 6}, {"GPopR", 9},     {"GPopB", 9},     {"GPCL", 12},
+        {"GPCR", 12},    {"GSafeMSm", 15}, {"GLarezR", 5},   {"GWin", 15},
+        {"GWon", 15},    {"GSafeMBg", 11}, {"GSafeEBg", 11}, {"GOptionsSm", 4}};
     for (const auto& [name, frames] : minimum) {
         const QImage img(resourcePath(*find(QString::fromLatin1(name))));
         EXPECT_GE(img.text(QStringLiteral("Frames")).toInt(), frames) << name;
@@ -145,7 +149,8 @@ TEST(Pictures, MenuAnimationsHaveTheFramesTheirStopFramesNeed) {
 }
 
 TEST(Pictures, TransparentWhereTheyLieOverOtherPictures) {
-    for (const char* name : {"Check1W", "G1CheckR", "IntroSprite0", "CAPTLVEG", "GPopR", "Earth48"}) {
+    for (const char* name :
+         {"Check1W", "G1CheckR", "IntroSprite0", "CAPTLVEG", "GPopR", "Earth48"}) {
         const QImage img(resourcePath(*find(QString::fromLatin1(name))));
         EXPECT_TRUE(img.hasAlphaChannel()) << name;
         EXPECT_EQ(qAlpha(img.pixel(0, 0)), 0) << name;
@@ -184,8 +189,10 @@ TEST(Boards, StripsAreTheSameBoardWithTheOtherLabels) {
             continue;
         SCOPED_TRACE(b.name.toStdString());
         const QImage board = boardImage(b).convertToFormat(QImage::Format_ARGB32);
-        for (const auto& [name, rect] : {std::pair{b.letters, b.lettersRect()}, std::pair{b.digits, b.digitsRect()}}) {
-            const QImage strip = QImage(resourcePath(*find(name))).convertToFormat(QImage::Format_ARGB32);
+        for (const auto& [name, rect] :
+             {std::pair{b.letters, b.lettersRect()}, std::pair{b.digits, b.digitsRect()}}) {
+            const QImage strip =
+                QImage(resourcePath(*find(name))).convertToFormat(QImage::Format_ARGB32);
             ASSERT_EQ(strip.size(), rect.size()) << name.toStdString();
             EXPECT_TRUE(QRect(QPoint(0, 0), b.size).contains(rect));
             const QImage under = board.copy(rect);
@@ -204,7 +211,8 @@ TEST(Containers, BoardContainerHoldsEveryLibraryBoard) {
     ASSERT_TRUE(Containers::boards) << "FynBoards02.rcc not found beside the program";
     for (const BoardInfo& b : boards())
         if (!b.builtIn)
-            EXPECT_TRUE(QFile::exists(QStringLiteral(":/boards/") + b.name + ".png")) << b.name.toStdString();
+            EXPECT_TRUE(QFile::exists(QStringLiteral(":/boards/") + b.name + ".png"))
+                << b.name.toStdString();
     EXPECT_TRUE(QFile::exists(QStringLiteral(":/boards/Qel2BMarb.png")));
 }
 
