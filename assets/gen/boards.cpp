@@ -596,10 +596,11 @@ void irishOrnament(QPainter& p, const BoardInfo& b) {
 void halloweenBehind(QPainter& p, const BoardInfo& b) {
     double top, bottom;
     const QPolygonF f = framePolygon(b, top, bottom);
-    pumpkin(p, QPointF(f[0].x() - 18, top + 40), 24);
-    pumpkin(p, QPointF(f[1].x() + 18, top + 44), 20);
-    bat(p, QPointF(f[0].x() + 10, top + 2 + 8), 16);
-    bat(p, QPointF(f[1].x() - 30, top + 4 + 8), 12);
+    pumpkin(p, QPointF(f[0].x() - 30, top + 34), 22);
+    pumpkin(p, QPointF(f[1].x() + 30, top + 42), 19);
+    bat(p, QPointF(f[0].x() - 46, top + 100), 15);
+    bat(p, QPointF(f[1].x() + 44, top + 112), 12);
+    bat(p, QPointF(f[1].x() + 20, top + 150), 9);
 }
 
 void nutsBehind(QPainter& p, const BoardInfo& b) {
@@ -749,7 +750,7 @@ Style style(int index) {
         s.frame = marble(QColor(60, 20, 80), QColor(160, 90, 200), 54, 1.4);
         s.labelFill = QColor(255, 170, 40);
         s.inlay = QColor(255, 140, 0);
-        s.decorate = halloweenBehind;
+        s.ornament = halloweenBehind;
         break;
     case 22: // dessert
         s.light = marble(QColor(252, 240, 210), QColor(240, 210, 160), 55, 1.5);

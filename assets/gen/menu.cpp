@@ -287,8 +287,12 @@ void rose(QPainter& p, int f, double) {
     const QPointF c(46, 36);
     const int petals = 7;
     for (int layer = 0; layer < 3; ++layer) {
-        const double spread = (3 - layer) * (3 + 7 * open);
-        const double size = 9 + (2 - layer) * 2 + open * (5 - layer);
+        // the outer petals unfold last: a closed bud shows only the heart
+        const double unfold = std::clamp(open * 3.0 - (2 - layer) * 0.9, 0.0, 1.0);
+        if (layer < 2 && unfold <= 0)
+            continue;
+        const double spread = (3 - layer) * (1.5 + 8.5 * open);
+        const double size = (9 + (2 - layer) * 2 + open * (5 - layer)) * (0.6 + 0.4 * unfold);
         for (int i = 0; i < petals; ++i) {
             const double a = (i + layer * 0.5) * 2 * M_PI / petals;
             QPointF pc(c.x() + std::cos(a) * spread, c.y() + std::sin(a) * spread * 0.75);

@@ -79,6 +79,7 @@ QImage layout(const QString& title, const std::vector<Tile>& tiles, int width) {
         p.setPen(QColor(230, 232, 240));
         p.drawText(QRect(o.x(), o.y(), t.size().width() + 40, 14), Qt::AlignLeft, t.label);
         int fx = o.x();
+        p.setRenderHint(QPainter::SmoothPixmapTransform, t.scale < 1.5);
         for (const QImage& f : t.frames) {
             const QRect r(fx, o.y() + 15, int(f.width() * t.scale), int(f.height() * t.scale));
             checker(p, r);
@@ -138,11 +139,16 @@ bool save(const QImage& img, const QString& path) {
     return ok;
 }
 
-std::vector<Tile> tilesOf(const QStringList& groups, const QString& outDir, double scale) {
+std::vector<Tile> tilesOf(const QStringList& groups, const QString& outDir, double scale,
+                          int width) {
     std::vector<Tile> tiles;
-    for (const AssetInfo& a : talvern::assets::catalog())
-        if (a.kind != Kind::Sound && groups.contains(a.group))
-            tiles.push_back(tileFor(a, outDir, scale));
+    for (const AssetInfo& a : talvern::assets::catalog()) {
+        if (a.kind == Kind::Sound || !groups.contains(a.group))
+            continue;
+        // long animations shrink so that all their frames fit on one row
+        const double fit = double(width - 20) / (a.frames * (a.width * scale + 2));
+        tiles.push_back(tileFor(a, outDir, std::min(scale, scale * fit)));
+    }
     return tiles;
 }
 
@@ -191,7 +197,7 @@ int makeContactSheets(const QString& outDir, const QString& docsDir) {
         {"flags", "Country flags in list order (x2)", {"flags"}, 2.0, 1400},
     };
     for (const Sheet& s : sheets) {
-        std::vector<Tile> tiles = tilesOf(s.groups, outDir, s.scale);
+        std::vector<Tile> tiles = tilesOf(s.groups, outDir, s.scale, s.width);
         if (QString::fromLatin1(s.file) == QLatin1String("menu")) // skip the two backgrounds
             tiles.erase(std::remove_if(tiles.begin(), tiles.end(),
                                        [](const Tile& t) { return t.label.startsWith("Fon"); }),
