@@ -81,7 +81,8 @@ QImage stoneTexture(int w, int h, QColor base, int salt);
 void drawSafe(QPainter& p, double open, int frame, bool withCup);
 void exitDoor(QPainter& p, int frame, double t);
 void drawGear(QPainter& p, QPointF c, double r, int teeth, double angle, QColor col);
-void drawFigure(QPainter& p, QColor c, double jump, double leftArm, double rightArm);
+void drawFigure(QPainter& p, QColor c, double jump, double leftArm, double rightArm,
+                bool sad = false);
 
 void registerMenu(Registry& r);
 void registerBoards(Registry& r);

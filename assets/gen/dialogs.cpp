@@ -135,7 +135,7 @@ void lostCloud(QPainter& p, int f, double) {
     p.save();
     p.translate(28, 24);
     p.scale(0.55, 0.55);
-    drawFigure(p, QColor(120, 130, 150), 0, 0, 0);
+    drawFigure(p, QColor(120, 130, 150), 0, 0, 0, true);
     p.restore();
     // cloud
     p.setPen(QPen(QColor(60, 64, 80), 1.2));

@@ -46,7 +46,7 @@ const PieceColour pieceColours[] = {
 
 // A cheerful figure shaped like a piece. jump 0..1 lifts it and makes it
 // smile; the arm angles run from hanging (0) to raised (1).
-void drawFigure(QPainter& p, QColor c, double u, double leftArm, double rightArm) {
+void drawFigure(QPainter& p, QColor c, double u, double leftArm, double rightArm, bool sad) {
     const double lift = 16 * u;
     softShadow(p, QRectF(52 - 30 * (1 - 0.4 * u), 112, 60 * (1 - 0.4 * u), 12), 120);
     p.translate(0, -lift);
@@ -103,8 +103,15 @@ void drawFigure(QPainter& p, QColor c, double u, double leftArm, double rightArm
         }
     }
     const double smile = 4 + 6 * u;
-    p.drawArc(QRectF(45, 40 + (1 - u) * 2, 15, smile), 200 * 16, 140 * 16);
+    if (sad) // a frown, and a tear
+        p.drawArc(QRectF(46, 46, 13, 6), 20 * 16, 140 * 16);
+    else
+        p.drawArc(QRectF(45, 40 + (1 - u) * 2, 15, smile), 200 * 16, 140 * 16);
     p.setPen(Qt::NoPen);
+    if (sad) {
+        p.setBrush(QColor(120, 190, 255));
+        p.drawEllipse(QPointF(44, 44), 1.8, 2.6);
+    }
     p.setBrush(QColor(255, 120, 120, 110));
     p.drawEllipse(QPointF(41, 45), 3.5, 2.2);
     p.drawEllipse(QPointF(64, 45), 3.5, 2.2);
