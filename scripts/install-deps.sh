@@ -14,7 +14,7 @@ PACKAGES=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   fonts-comic-neue fonts-liberation fonts-liberation2 fonts-dejavu-core
   xvfb xauth xdotool x11-utils imagemagick
-  pulseaudio espeak-ng sox
+  pulseaudio espeak-ng sox famfamfam-flag-png
   postgresql sqlite3 curl
 )
 
