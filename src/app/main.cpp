@@ -4,6 +4,9 @@
 #include "mainwindow.h"
 #include "programfolder.h"
 
+#include "records/clubaddress.h"
+#include "ui/fonts/fonts.h"
+
 #include <QApplication>
 #include <QCommandLineParser>
 
@@ -24,7 +27,15 @@ int main(int argc, char* argv[]) {
                                      QStringLiteral("Keep the program's files in <dir>."),
                                      QStringLiteral("dir"));
     parser.addOption(dataDir);
+    parser.addOption(talvern::clubCommandLineOption());
     parser.process(app);
+
+    QString error;
+    if (!talvern::selectClub(parser, &error)) {
+        std::fprintf(stderr, "talvern: %s\n", qPrintable(error));
+        return 2;
+    }
+    talvern::ui::installFontSubstitutions();
 
     const talvern::ProgramFolder folder = talvern::prepareProgramFolder(parser.value(dataDir));
     if (!folder.error.isEmpty()) {

@@ -22,6 +22,7 @@
 #include "ui/theme.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileDialog>
@@ -148,7 +149,7 @@ void MainWindow::FormCreate() {
                              .arg(QColor(fromWindowsColour(kSidePanelColour)).name()));
     connectSideButtons();
     connectFlow();
-    formOpt_ = new TFormOpt(settings_, folder_.path, this);
+    formOpt_ = new TFormOpt(settings_, QCoreApplication::applicationDirPath(), this);
     connect(formOpt_, &TFormOpt::themeChanged, this, &MainWindow::applyThemeSwitch);
     connect(formOpt_, &TFormOpt::languageChanged, this, &MainWindow::applyLanguage);
     connect(formOpt_, &TFormOpt::boardChanged, this, &MainWindow::loadBoardPicture);

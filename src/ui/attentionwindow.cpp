@@ -72,8 +72,23 @@ QString TFormLink::lineText(int index) const {
                                                                     : QString();
 }
 
+namespace {
+std::function<void(const QStringList&)>& attentionSink() {
+    static std::function<void(const QStringList&)> sink;
+    return sink;
+}
+} // namespace
+
+void setAttentionSinkForTests(std::function<void(const QStringList& lines)> sink) {
+    attentionSink() = std::move(sink);
+}
+
 void ShowAttention(QWidget* parent, const QString& line1, const QString& line2,
                    const QString& link) {
+    if (attentionSink()) {
+        attentionSink()({line1, line2, link});
+        return;
+    }
     TFormLink window(parent);
     window.setLines(line1, line2, link);
     window.exec();

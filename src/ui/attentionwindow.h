@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QLabel;
 
 namespace talvern {
@@ -22,5 +24,9 @@ private:
 // Shows the attention window modally over parent.
 void ShowAttention(QWidget* parent, const QString& line1, const QString& line2 = {},
                    const QString& link = {});
+
+// Tests that drive whole windows take the notices here instead of a modal
+// window; an empty function restores the window.
+void setAttentionSinkForTests(std::function<void(const QStringList& lines)> sink);
 
 } // namespace talvern

@@ -5,6 +5,8 @@
 #include "app/mainwindow.h"
 #include "app/menuscreen.h"
 #include "app/menustate.h"
+#include "records/clubaddress.h"
+#include "ui/attentionwindow.h"
 #include "ui/hoverstops.h"
 #include "ui/styledbutton.h"
 #include "ui/theme.h"
@@ -21,6 +23,11 @@
 using namespace talvern;
 
 namespace {
+
+QStringList& notices() {
+    static QStringList list;
+    return list;
+}
 
 struct Window {
     QTemporaryDir dir;
@@ -102,6 +109,7 @@ TEST(MainWindow, HoverOpensAndClosesAtStopFrames) {
     w.click();
     MenuPicture* pcl = w.picture("RxGIFAnPCL"); // shown 5, stops at 11 on hover, 5 after
     ASSERT_EQ(pcl->frame(), 5);
+    QTest::mouseMove(w.window.canvas(), {600, 20});
     QTest::mouseMove(pcl, {10, 10});
     EXPECT_EQ(pcl->hoverState(), HoverStops::State::Opening);
     EXPECT_TRUE(pcl->isPlaying());
@@ -275,6 +283,10 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // No club server answers on port 9 of this machine: start-up must go on without one.
+    QString error;
+    talvern::selectClub(QStringLiteral("http://127.0.0.1:9/"), &error);
+    talvern::setAttentionSinkForTests([](const QStringList& lines) { notices().append(lines.first()); });
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
