@@ -559,17 +559,27 @@ void MainWindow::startGame(const GameSetup& setup) {
 void MainWindow::layOutAndRedraw() {
     const bool network = flow_->inGame() && flow_->setup().network;
     game_->LayOutGameScreen(picture_.board(), picture_.image().size(), network);
-    const PieceNames names = pieceNames(settings_.PieceSet);
-    const QSize figure(105, 127);
-    game_->firstFigure()->setAnimation(loadAnimation(
-        picture_.firstMover() == 2 ? names.secondFigure : names.firstFigure, figure, 9));
-    game_->secondFigure()->setAnimation(loadAnimation(
-        picture_.firstMover() == 2 ? names.firstFigure : names.secondFigure, figure, 9));
+    loadFigures(false);
     captionInUse_ = game_->captionShown();
     imCapt_->setVisible(captionInUse_);
     if (captionInUse_)
         DrawCaption();
     redrawBoard();
+}
+
+// RxGIFAn2 stands for the first mover, whose pieces are the set's white ones,
+// and RxGIFAn1 for the second mover.
+void MainWindow::loadFigures(bool keepFrames) {
+    const PieceNames names = pieceNames(settings_.PieceSet);
+    AnimatedPicture* first = game_->firstFigure();
+    AnimatedPicture* second = game_->secondFigure();
+    const int f1 = first->frame(), f2 = second->frame();
+    first->setAnimation(loadAnimation(names.firstFigure, {105, 127}, 9));
+    second->setAnimation(loadAnimation(names.secondFigure, {105, 127}, 9));
+    if (keepFrames) {
+        first->setFrame(f1);
+        second->setFrame(f2);
+    }
 }
 
 void MainWindow::redrawBoard() {
@@ -694,15 +704,7 @@ void MainWindow::applyPictureChanges(bool boardChanged, bool piecesChanged) {
         picture_.setLabelOrientation(flow_->setup().firstMover);
         layOutAndRedraw();
     } else if (piecesChanged) {
-        const PieceNames names = pieceNames(settings_.PieceSet);
-        const bool localFirst = picture_.firstMover() == 2;
-        const int f1 = game_->firstFigure()->frame(), f2 = game_->secondFigure()->frame();
-        game_->firstFigure()->setAnimation(loadAnimation(
-            localFirst ? names.secondFigure : names.firstFigure, {105, 127}, 9));
-        game_->secondFigure()->setAnimation(loadAnimation(
-            localFirst ? names.firstFigure : names.secondFigure, {105, 127}, 9));
-        game_->firstFigure()->setFrame(f1);
-        game_->secondFigure()->setFrame(f2);
+        loadFigures(true);
         redrawBoard();
     }
 }

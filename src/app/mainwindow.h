@@ -105,6 +105,7 @@ private:
     void loadPiecePictures();
     void layOutAndRedraw();
     void redrawBoard();
+    void loadFigures(bool keepFrames);
     void updateStatusPanel();
     void updateFigures();
     void updateClockLabel();

@@ -27,10 +27,10 @@ bool isJumpShape(Cell from, Cell to) {
 } // namespace
 
 void GameClock::tick(int nowMs) {
-    int diff = nowMs - intervalStart_;
-    if (diff < 0)
-        diff += kDayMs;
-    if (diff < kMidnightMs)
+    // A negative difference is a time of day past midnight; as a time of day it
+    // reads 23 hours or more, like a difference that large.
+    const int diff = nowMs - intervalStart_;
+    if (diff >= 0 && diff < kMidnightMs)
         elapsedMs_ = (elapsedMs_ + diff) % kDayMs;
     intervalStart_ = nowMs;
 }

@@ -38,14 +38,18 @@ void StyledButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const bool sunken = isDown();
     const QRect r = rect().adjusted(0, 0, -1, -1);
-    p.fillRect(r, QColor(hot_ ? hotFace_ : face_));
+    const bool hot = hot_ && isEnabled();
+    QColor face(hot ? hotFace_ : face_);
+    if (!isEnabled())
+        face = face.lighter(140);
+    p.fillRect(r, face);
     p.setPen(QColor(sunken ? shadow_ : light_));
     p.drawLine(r.topLeft(), r.topRight());
     p.drawLine(r.topLeft(), r.bottomLeft());
     p.setPen(QColor(sunken ? light_ : shadow_));
     p.drawLine(r.bottomLeft(), r.bottomRight());
     p.drawLine(r.topRight(), r.bottomRight());
-    p.setPen(QColor(hot_ ? hotFont_ : font_));
+    p.setPen(isEnabled() ? QColor(hot ? hotFont_ : font_) : QColor(Qt::gray));
     p.drawText(rect().translated(sunken ? 1 : 0, sunken ? 1 : 0), Qt::AlignCenter, text());
     if (hasFocus()) {
         p.setPen(QPen(QColor(font_), 1, Qt::DotLine));
