@@ -12,9 +12,21 @@
 
 namespace talvern {
 
+namespace {
+QStringList& extraFolders() {
+    static QStringList folders;
+    return folders;
+}
+} // namespace
+
+void addContainerFolder(const QString& folder) { extraFolders().append(folder); }
+
 QString findContainer(const QString& fileName) {
     const QDir exe(QCoreApplication::applicationDirPath());
-    const QStringList places{exe.absoluteFilePath(fileName),
+    QStringList places;
+    for (const QString& folder : extraFolders())
+        places.append(QDir(folder).absoluteFilePath(fileName));
+    places << QStringList{exe.absoluteFilePath(fileName),
                              exe.absoluteFilePath(QStringLiteral("../") + fileName),
                              QDir(QStringLiteral(TALVERN_DATA_DIR)).absoluteFilePath(fileName)};
     for (const QString& path : places)

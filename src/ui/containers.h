@@ -6,6 +6,9 @@
 
 namespace talvern {
 
+// Another folder to search first (a test's build tree, for example).
+void addContainerFolder(const QString& folder);
+
 // The path of the container file, or an empty string when it is nowhere.
 QString findContainer(const QString& fileName);
 

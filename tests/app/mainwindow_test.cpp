@@ -4,14 +4,18 @@
 #include "app/intro.h"
 #include "app/mainwindow.h"
 #include "app/menuscreen.h"
+#include "app/gamescreen.h"
 #include "app/menustate.h"
+#include "ui/options/formopt.h"
 #include "records/clubaddress.h"
 #include "ui/attentionwindow.h"
+#include "ui/containers.h"
 #include "ui/hoverstops.h"
 #include "ui/styledbutton.h"
 #include "ui/theme.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QApplication>
 #include <QLabel>
 #include <QMenuBar>
@@ -163,6 +167,126 @@ TEST(MainWindow, ExitFromTheMenuScreen) {
     EXPECT_FALSE(w.window.isVisible());
 }
 
+namespace {
+
+// A window on the game screen of a single game in which the person begins.
+struct GameWindow : Window {
+    QList<int> asked;
+    int answer = 2;
+
+    GameWindow() {
+        window.setAnswerForTests([this](int kind) {
+            asked.append(kind);
+            return answer;
+        });
+        window.settings().FirstCourse = 2;
+        window.settings().Level = 2;
+        window.settings().Board = 0;
+        click();
+        QTest::mouseClick(picture("RxGIFAnPCL"), Qt::LeftButton, {}, {30, 30});
+    }
+    // The window position of a cell's centre on the flat board.
+    QPoint at(Cell c) {
+        const QRect b = window.gameScreen()->boardRect();
+        return b.topLeft() + QPoint(12 + (c.col - 3) * 40 + 20, 12 + (c.row - 3) * 40 + 20);
+    }
+    void drag(Cell from, QPoint to) {
+        QWidget* cv = window.canvas();
+        QTest::mousePress(cv, Qt::LeftButton, {}, at(from));
+        QTest::mouseMove(cv, (at(from) + to) / 2);
+        QTest::mouseMove(cv, to);
+        QTest::mouseRelease(cv, Qt::LeftButton, {}, to);
+    }
+};
+
+} // namespace
+
+TEST(GameScreen, StartsFromThePictureAndTakesADrag) {
+    GameWindow w;
+    ASSERT_TRUE(w.window.gameShown());
+    EXPECT_FALSE(w.window.menuShown());
+    EXPECT_FALSE(w.picture("RxGIFAnPCL")->isVisible());
+    EXPECT_EQ(w.window.gameScreen()->boardRect(), QRect(278, 80, 344, 344));
+    EXPECT_FALSE(w.window.action(QStringLiteral("MGamePC1"))->isEnabled());
+    EXPECT_TRUE(w.window.action(QStringLiteral("MWon"))->isEnabled());
+    EXPECT_TRUE(w.window.action(QStringLiteral("MLoad"))->isEnabled());
+    GameFlow& flow = w.window.flow();
+    ASSERT_EQ(flow.turn(), 2);
+
+    // Dropped on its own cell: refused, nothing changes.
+    w.drag({8, 8}, w.at({8, 8}));
+    EXPECT_EQ(flow.board().at(8, 8), Side2);
+    EXPECT_EQ(flow.turn(), 2);
+    // Released off the board: the piece stays in hand, a later release drops it.
+    QWidget* cv = w.window.canvas();
+    QTest::mousePress(cv, Qt::LeftButton, {}, w.at({8, 8}));
+    QTest::mouseMove(cv, {50, 560});
+    QTest::mouseRelease(cv, Qt::LeftButton, {}, {50, 560});
+    EXPECT_EQ(flow.picked(), (Cell{8, 8}));
+    QTest::mouseMove(cv, w.at({7, 7}));
+    QTest::mouseRelease(cv, Qt::LeftButton, {}, w.at({7, 7}));
+    EXPECT_EQ(flow.board().at(7, 7), Side2);
+    EXPECT_EQ(flow.board().at(8, 8), Empty);
+    EXPECT_EQ(flow.turn(), 1);
+    // While the computer is to move, leaving and resigning are off.
+    EXPECT_FALSE(w.window.action(QStringLiteral("MWon"))->isEnabled());
+    EXPECT_FALSE(w.window.action(QStringLiteral("MExitM"))->isEnabled());
+    EXPECT_EQ(w.window.history().lines().last(), QStringLiteral("01. F3:E4"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return flow.turn() == 2; }, 10000));
+    EXPECT_TRUE(w.window.action(QStringLiteral("MWon"))->isEnabled());
+    EXPECT_TRUE(w.window.history().lines().last().startsWith(QStringLiteral("01. F3:E4 ")));
+}
+
+TEST(GameScreen, LeavingAndClosingAsk) {
+    GameWindow w;
+    // Closing during a running single game asks "To leave game?"; no keeps it.
+    w.answer = 2;
+    EXPECT_FALSE(w.window.close());
+    EXPECT_TRUE(w.window.gameShown());
+    EXPECT_EQ(w.asked, (QList<int>{5}));
+    // "Exit to menu" asks "To leave in the menu?"; yes goes back to the menu.
+    w.answer = 1;
+    w.window.runCommand(QStringLiteral("MExitM"));
+    EXPECT_EQ(w.asked.last(), 8);
+    EXPECT_TRUE(w.window.menuShown());
+    EXPECT_FALSE(w.window.gameShown());
+    EXPECT_TRUE(w.picture("RxGIFAnPCL")->isVisible());
+    EXPECT_FALSE(w.window.flow().inGame());
+}
+
+TEST(GameScreen, ResigningEndsTheGameWithTheLostMessage) {
+    GameWindow w;
+    w.answer = 1; // yes to "You wish to surrender?", then "Ok" on the result
+    w.window.runCommand(QStringLiteral("MWon"));
+    EXPECT_EQ(w.asked, (QList<int>{12, 2}));
+    EXPECT_EQ(w.window.flow().result(), GameResult::Lost);
+    EXPECT_TRUE(w.window.gameShown());
+    EXPECT_FALSE(w.window.action(QStringLiteral("MWon"))->isEnabled());
+    EXPECT_TRUE(w.window.action(QStringLiteral("MExitM"))->isEnabled());
+    // After the end nothing is asked on leaving.
+    w.window.runCommand(QStringLiteral("MExitM"));
+    EXPECT_EQ(w.asked.size(), 2);
+    EXPECT_TRUE(w.window.menuShown());
+}
+
+TEST(GameScreen, PerspectiveBoardLayout) {
+    Window w;
+    w.window.setAnswerForTests([](int) { return 1; });
+    w.click();
+    // Choose the board in the options dialog, as a player does.
+    auto* boards = w.window.optionsDialog()->findChild<QComboBox*>(QStringLiteral("ComboBoxBoard"));
+    ASSERT_NE(boards, nullptr);
+    boards->setCurrentIndex(20);
+    EXPECT_EQ(w.window.settings().Board, 20);
+    w.window.runCommand(QStringLiteral("MGamePC1"));
+    ASSERT_TRUE(w.window.gameShown());
+    // Board 20: no caption, the board 45 from the top, the status panel below the window.
+    ASSERT_EQ(w.window.boardPicture().board(), 20);
+    EXPECT_EQ(w.window.gameScreen()->boardRect(), QRect(10, 45, 683, 553));
+    EXPECT_FALSE(w.child("ImCapt")->isVisible());
+    EXPECT_GT(w.window.gameScreen()->statusRect().top(), 600);
+}
+
 TEST(MenuAvailability, PerScreen) {
     struct Case {
         const char* item;
@@ -286,6 +410,7 @@ int main(int argc, char** argv) {
     // No club server answers on port 9 of this machine: start-up must go on without one.
     QString error;
     talvern::selectClub(QStringLiteral("http://127.0.0.1:9/"), &error);
+    talvern::addContainerFolder(QStringLiteral(TALVERN_TEST_CONTAINER_DIR));
     talvern::setAttentionSinkForTests([](const QStringList& lines) { notices().append(lines.first()); });
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
