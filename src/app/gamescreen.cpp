@@ -58,6 +58,8 @@ GameScreen::GameScreen(QWidget* canvas) : QObject(canvas), canvas_(canvas) {
     score_->show();
     sco1_ = makeLabel(canvas, "FynLabelSco1");
     sco2_ = makeLabel(canvas, "FynLabelSco2");
+    sco1_->setAutoSize(true);
+    sco2_->setAutoSize(true);
     time_ = makeLabel(canvas, "FynLabelTime");
     an1_ = makeFigure(canvas, "RxGIFAn1");
     an2_ = makeFigure(canvas, "RxGIFAn2");

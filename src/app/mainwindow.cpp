@@ -12,6 +12,7 @@
 #include "ui/animatedpicture.h"
 #include "ui/attentionwindow.h"
 #include "ui/dialogs/aboutwindow.h"
+#include "ui/dialogs/infowindow.h"
 #include "ui/dialogs/messagewindow.h"
 #include "ui/fynlabel/fynlabel.h"
 #include "ui/options/formopt.h"
@@ -49,6 +50,7 @@ const QStringList kBuiltCommands{
     QStringLiteral("MGamePC1"), QStringLiteral("MWon"),    QStringLiteral("MSave"),
     QStringLiteral("MLoad"),    QStringLiteral("MSaveH"),  QStringLiteral("MOptions"),
     QStringLiteral("MExitM"),   QStringLiteral("MExit"),   QStringLiteral("MAbout"),
+    QStringLiteral("MChamp"),   QStringLiteral("MNet"),
     QStringLiteral("CButton2"), QStringLiteral("CButton4"), QStringLiteral("CButton5"),
     QStringLiteral("CButton6"),
 };
@@ -463,7 +465,12 @@ void MainWindow::runCommand(const QString& name) {
         loadGame();
     else if (name == QLatin1String("MSaveH") && gameShown_)
         saveHistory();
-    else if (name == QLatin1String("MAbout")) {
+    else if (name == QLatin1String("MChamp") || name == QLatin1String("MNet")) {
+        // The local records fill these pages once they are kept; until then
+        // the tables are shown empty.
+        TFormInfo info(this);
+        info.showPage(name == QLatin1String("MChamp") ? 1 : 2, settings_.Theme, settings_.Language);
+    } else if (name == QLatin1String("MAbout")) {
         TFormAbout about(this);
         about.showAbout(settings_.Theme, settings_.Language, settings_.Sound);
     }
@@ -531,11 +538,15 @@ void MainWindow::startSingleGame() {
     setup.mode = 7;
     setup.firstMover = settings_.FirstCourse == 1 ? 1 : 2;
     setup.diagonal = settings_.Diagonal;
-    setup.depth = settings_.Level;
+    setup.depth = searchDepth();
     setup.localName = wordText(w::You, settings_.Language);
     setup.opponentName = wordText(w::Computer, settings_.Language);
     startGame(setup);
 }
+
+// The depth of a single game against the computer: the level setting, held to
+// the levels the options dialog offers.
+int MainWindow::searchDepth() const { return std::clamp(settings_.Level, 2, 7); }
 
 void MainWindow::startGame(const GameSetup& setup) {
     menuShown_ = false;
@@ -558,8 +569,8 @@ void MainWindow::startGame(const GameSetup& setup) {
 
 void MainWindow::layOutAndRedraw() {
     const bool network = flow_->inGame() && flow_->setup().network;
+    loadFigures(false); // the layout places other controls by the figures' size
     game_->LayOutGameScreen(picture_.board(), picture_.image().size(), network);
-    loadFigures(false);
     captionInUse_ = game_->captionShown();
     imCapt_->setVisible(captionInUse_);
     if (captionInUse_)
@@ -693,6 +704,9 @@ void MainWindow::openOptions(bool fromGame) {
     formOpt_->setGameRunning(fromGame && flow_->running());
     formOpt_->setMenuScreenShown(menuShown_);
     formOpt_->exec();
+    const GameSetup& s = flow_->setup();
+    if (flow_->running() && s.mode == 7 && !s.network)
+        flow_->setDepth(searchDepth());
     if (fromGame && gameShown_)
         applyPictureChanges(formOpt_->boardChangedSinceOpening(),
                             formOpt_->pieceSetChangedSinceOpening());
@@ -739,7 +753,7 @@ void MainWindow::loadGame() {
     }
     picture_.setLabelOrientation(pos->firstMover);
     history_.setFirstMover(pos->firstMover);
-    flow_->loadPosition(pos->board, pos->firstMover, settings_.Level);
+    flow_->loadPosition(pos->board, pos->firstMover, searchDepth());
     redrawBoard();
 }
 

@@ -98,6 +98,7 @@ private:
 
     // The game.
     void startSingleGame();
+    int searchDepth() const;
     void startGame(const GameSetup& setup);
     void leaveToMenu(bool ask);
     void onGameOver(GameResult result);

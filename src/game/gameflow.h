@@ -75,6 +75,8 @@ public:
     // A saved position becomes the running game: the local player moves next;
     // a chain in progress ends; history, names, clocks and mode stay.
     void loadPosition(const GameBoard& board, int firstMover, int depth);
+    // The computer's search depth from its next step on.
+    void setDepth(int depth) { setup_.depth = depth; }
 
     const GameBoard& board() const { return board_; }
     const MovableMask& mask() const { return mask_; }

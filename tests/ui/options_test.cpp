@@ -143,7 +143,14 @@ TEST_F(OptionsDialog, LevelHintInTheMachineDecimalFormat) {
     auto dialog = open();
     auto* level = child<QComboBox>(dialog.get(), "ComboBoxItMax");
     EXPECT_EQ(level->toolTip(), "Depth: 3.5");
-    EXPECT_TRUE(level->isHidden());
+    // The list offers the depths 2 to 7; a level from the file outside them shows no item.
+    EXPECT_FALSE(level->isHidden());
+    ASSERT_EQ(level->count(), 6);
+    EXPECT_EQ(level->itemText(0), "2");
+    EXPECT_EQ(level->currentIndex(), -1);
+    level->setCurrentIndex(3);
+    EXPECT_EQ(settings.Level, 5);
+    EXPECT_EQ(level->toolTip(), "Depth: 2");
     dialog->close();
 
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));

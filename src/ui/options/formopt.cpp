@@ -26,6 +26,8 @@ namespace {
 
 constexpr int kWidth = 573;
 constexpr int kHeight = 292;
+constexpr int kLowestLevel = 2;
+constexpr int kHighestLevel = 7;
 constexpr int kTextPixels = 14; // a 16-pixel character cell
 constexpr int kButtonPixels = 20;
 constexpr int kComboHeight = 26;
@@ -116,16 +118,19 @@ void TFormOpt::createLeftColumn() {
     ComboBoxFHod = makeCombo(this, "ComboBoxFHod", 5, 20, 121);
     LabelItMax = makeLabel(this, "LabelItMax", 5, 50);
     ComboBoxItMax = makeCombo(this, "ComboBoxItMax", 5, 65, 121);
+    for (int level = kLowestLevel; level <= kHighestLevel; ++level)
+        ComboBoxItMax->addItem(QString::number(level));
+    // The level list is shown, so the controls below it sit 27 pixels lower.
     // Wider than the 141 pixels of the layout, so the longer translations fit.
-    CheckBoxDiagonal = make<QCheckBox>(this, "CheckBoxDiagonal", QRect(5, 68, 180, 22));
-    LabelTema = makeLabel(this, "LabelTema", 5, 95);
-    ComboBoxTema = makeCombo(this, "ComboBoxTema", 5, 110, 145);
-    LabelSound = makeLabel(this, "LabelSound", 5, 140);
-    CheckBoxSound = make<QCheckBox>(this, "CheckBoxSound", QRect(5, 155, 160, 22));
-    LabelVoice = makeLabel(this, "LabelVoice", 5, 180);
-    CheckBoxVoice = make<QCheckBox>(this, "CheckBoxVoice", QRect(5, 195, 160, 22));
-    LabelRain = makeLabel(this, "LabelRain", 5, 218);
-    CheckBoxRain = make<QCheckBox>(this, "CheckBoxRain", QRect(5, 233, 160, 22));
+    CheckBoxDiagonal = make<QCheckBox>(this, "CheckBoxDiagonal", QRect(5, 93, 180, 22));
+    LabelTema = makeLabel(this, "LabelTema", 5, 119);
+    ComboBoxTema = makeCombo(this, "ComboBoxTema", 5, 134, 145);
+    LabelSound = makeLabel(this, "LabelSound", 5, 162);
+    CheckBoxSound = make<QCheckBox>(this, "CheckBoxSound", QRect(5, 177, 160, 22));
+    LabelVoice = makeLabel(this, "LabelVoice", 5, 200);
+    CheckBoxVoice = make<QCheckBox>(this, "CheckBoxVoice", QRect(5, 215, 160, 22));
+    LabelRain = makeLabel(this, "LabelRain", 5, 238);
+    CheckBoxRain = make<QCheckBox>(this, "CheckBoxRain", QRect(5, 253, 160, 22));
     LabelShowTime = makeLabel(this, "LabelShowTime", 5, 257);
     CheckBoxShowTime = make<QCheckBox>(this, "CheckBoxShowTime", QRect(5, 272, 160, 22));
     // The figure lists belong to another game kind and stay hidden.
@@ -171,6 +176,7 @@ void TFormOpt::createRightColumn() {
 void TFormOpt::connectControls() {
     connect(ComboBoxFHod, &QComboBox::currentIndexChanged, this, &TFormOpt::ComboBoxFHodChange);
     connect(ComboBoxTema, &QComboBox::currentIndexChanged, this, &TFormOpt::ComboBoxTemaChange);
+    connect(ComboBoxItMax, &QComboBox::currentIndexChanged, this, &TFormOpt::ComboBoxItMaxChange);
     connect(ComboBoxBoard, &QComboBox::currentIndexChanged, this, &TFormOpt::ComboBoxBoardChange);
     connect(ComboBoxLang, &QComboBox::currentIndexChanged, this, &TFormOpt::ComboBoxLangChange);
     connect(m_pieceButtons, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
@@ -236,6 +242,14 @@ void TFormOpt::fillPieceItems() {
         item->setText(items[i]);
         item->setCursor(Qt::PointingHandCursor);
     }
+}
+
+void TFormOpt::ComboBoxItMaxChange(int index) {
+    if (index < 0)
+        return;
+    m_settings.Level = kLowestLevel + index;
+    updateLevelHint();
+    changed();
 }
 
 void TFormOpt::updateLevelHint() {
@@ -329,10 +343,9 @@ void TFormOpt::initialiseOnOpening() {
     m_pieceItems[0]->setEnabled(!perspective);
     m_pieceItems[3]->setEnabled(!perspective);
     drawPiecePreviews();
-    // This game has no level choice and no clock.
-    LabelItMax->hide();
-    ComboBoxItMax->hide();
-    CheckBoxDiagonal->move(5, 68);
+    // The level list holds the search depths 2 to 7; a level from the file
+    // outside that range shows no item but is kept. This game has no clock.
+    ComboBoxItMax->setCurrentIndex(m_settings.Level - kLowestLevel);
     LabelShowTime->hide();
     CheckBoxShowTime->hide();
     CheckBoxVoice->setEnabled(m_voiceAvailable);

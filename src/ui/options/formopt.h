@@ -82,6 +82,7 @@ private:
 
     void ComboBoxFHodChange(int index);
     void ComboBoxTemaChange(int index);
+    void ComboBoxItMaxChange(int index);
     void ComboBoxBoardChange(int index);
     void RadioGroup1Click(int index);
     void ComboBoxLangChange(int index);
