@@ -21,17 +21,19 @@ constexpr double kGainMargin = 1e-9;
 // Shallow searches have few transpositions and would spend more time clearing
 // the table than they save.
 constexpr int kTableMinDepth = 5;
-int tableLog2Size(int depth) { return depth < kTableMinDepth ? 0 : depth == kTableMinDepth ? 16 : 18; }
+int tableLog2Size(int depth) {
+    return depth < kTableMinDepth ? 0 : depth == kTableMinDepth ? 16 : 18;
+}
 constexpr std::uint64_t kCancelCheckInterval = 4096;
 
 // The root's candidates in the described order, and the distinct positions
 // (destinations) they lead to.
 struct RootPlan {
     std::vector<RootCandidate> candidates;
-    std::vector<std::vector<int>> members;  // per candidate: destination indices
-    std::vector<Move> destinations;         // from == to: the board unchanged
-    std::vector<int> destinationCell;       // index into cells, -1 for the end of the chain
-    std::vector<int> cells;                 // the root's marked side-1 pieces
+    std::vector<std::vector<int>> members; // per candidate: destination indices
+    std::vector<Move> destinations;        // from == to: the board unchanged
+    std::vector<int> destinationCell;      // index into cells, -1 for the end of the chain
+    std::vector<int> cells;                // the root's marked side-1 pieces
     std::array<std::int16_t, 64 * 64> index{};
 
     int destination(int from, int to, int cell) {
@@ -143,7 +145,8 @@ std::vector<int> FastSearch::rootOrder(const RootPlan& plan) const {
     std::vector<std::pair<double, int>> keyed;
     for (int i = 0; i < static_cast<int>(plan.destinations.size()); ++i) {
         const Move m = plan.destinations[i];
-        const double gain = m.from == m.to ? 0.0 : distanceToCorner(m.from) - distanceToCorner(m.to);
+        const double gain =
+            m.from == m.to ? 0.0 : distanceToCorner(m.from) - distanceToCorner(m.to);
         keyed.emplace_back(-gain, i);
     }
     std::stable_sort(keyed.begin(), keyed.end(),
@@ -172,7 +175,7 @@ void FastSearch::searchRoot(const RootPlan& plan, bool exactValues, std::vector<
             ++remaining[cell];
     int doneCells = 0;
     for (int cell = 0; cell < cellCount; ++cell) {
-        if (remaining[cell] == 0) {  // a marked piece without a candidate
+        if (remaining[cell] == 0) { // a marked piece without a candidate
             remaining[cell] = 1;
             reportCellDone(remaining, cell, doneCells, cellCount);
         }
@@ -374,7 +377,7 @@ double FastSearch::frontier() {
             const int to = popLowest(targets);
             const Bits after = pos_.side1 ^ bitOf(from) ^ bitOf(to);
             if ((after & kSide1Target) == kSide1Target)
-                return 0.0;  // a full target is worth 0, above every other value
+                return 0.0; // a full target is worth 0, above every other value
             const double gain = distanceToCorner(from) - distanceToCorner(to);
             reached[count++] = {gain, after};
             bestGain = std::max(bestGain, gain);

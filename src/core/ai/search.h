@@ -50,10 +50,10 @@ struct SearchOptions {
 };
 
 struct RootCandidate {
-    Cell origin;  // (0, 0) for the end of the chain
-    Cell target;  // (0, 0) for the end of the chain
+    Cell origin; // (0, 0) for the end of the chain
+    Cell target; // (0, 0) for the end of the chain
     double value = 0.0;
-    bool exact = true;  // false: value is an upper bound, below the best
+    bool exact = true; // false: value is an upper bound, below the best
     bool isStop() const { return origin.row == 0; }
 };
 
