@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <utility>
 
 namespace talvern::ai {
@@ -70,6 +71,10 @@ private:
     double maxNode(int n, double alpha, double beta);
     double frontier();
     bool enter();
+    std::optional<double> probe(int n, double alpha, double beta, Move& hint) const;
+    void remember(int n, double value, double alpha, double beta, Move best);
+    void assembleCandidates(RootPlan& plan, const std::vector<double>& values,
+                            const std::vector<bool>& exact) const;
 
     void orderSide1(MoveList& list, Move hint) const;
     static void putFirst(MoveList& list, Move hint);
@@ -212,6 +217,16 @@ SearchResult FastSearch::run(const GameBoard& board, const MovableMask& mask,
     result.cancelled = cancelled_;
     if (cancelled_)
         return result;
+    assembleCandidates(plan, values, exact);
+    result.candidates = std::move(plan.candidates);
+    result.hasMove = !result.candidates.empty();
+    return result;
+}
+
+// A candidate is worth the best of its positions. It is exact when all of them
+// are, or when it reaches the best value (then the position reaching it is).
+void FastSearch::assembleCandidates(RootPlan& plan, const std::vector<double>& values,
+                                    const std::vector<bool>& exact) const {
     double best = -kInfinity;
     for (std::size_t c = 0; c < plan.candidates.size(); ++c) {
         RootCandidate& cand = plan.candidates[c];
@@ -225,12 +240,31 @@ SearchResult FastSearch::run(const GameBoard& board, const MovableMask& mask,
     }
     for (RootCandidate& cand : plan.candidates)
         cand.exact = cand.exact || cand.value == best;
-    result.candidates = std::move(plan.candidates);
-    result.hasMove = !result.candidates.empty();
-    return result;
 }
 
 // --- the recursion ----------------------------------------------------------
+
+// A stored value that settles the node within the window, else the stored best
+// move as a hint for ordering.
+std::optional<double> FastSearch::probe(int n, double alpha, double beta, Move& hint) const {
+    const TableEntry* e = table_.find(pos_, n);
+    if (!e)
+        return std::nullopt;
+    if (e->bound == Bound::Exact || (e->bound == Bound::Lower && e->value >= beta) ||
+        (e->bound == Bound::Upper && e->value <= alpha))
+        return e->value;
+    hint = {e->from, e->to};
+    return std::nullopt;
+}
+
+// Fail-soft bounds: a value at or below alpha is an upper bound, at or above
+// beta a lower bound, between them exact.
+void FastSearch::remember(int n, double value, double alpha, double beta, Move best) {
+    if (cancelled_)
+        return;
+    const Bound bound = value <= alpha ? Bound::Upper : value >= beta ? Bound::Lower : Bound::Exact;
+    table_.store(pos_, n, value, bound, best.from, best.to);
+}
 
 double FastSearch::minValue(int n, double alpha, double beta) {
     if (n >= depth_ - 1) {
@@ -281,12 +315,8 @@ double FastSearch::minNode(int n, double alpha, double beta) {
     if (!enter())
         return 0.0;
     Move hint{kNoCell, kNoCell};
-    if (const TableEntry* e = table_.find(pos_, n)) {
-        if (e->bound == Bound::Exact || (e->bound == Bound::Lower && e->value >= beta) ||
-            (e->bound == Bound::Upper && e->value <= alpha))
-            return e->value;
-        hint = {e->from, e->to};
-    }
+    if (const std::optional<double> known = probe(n, alpha, beta, hint))
+        return *known;
     MoveList list;
     side2Steps(pos_, diagonal_, list);
     if (list.size == 0)
@@ -307,12 +337,7 @@ double FastSearch::minNode(int n, double alpha, double beta) {
                 break;
         }
     }
-    if (!cancelled_)
-        table_.store(pos_, n, best,
-                     best <= alpha  ? Bound::Upper
-                     : best >= beta ? Bound::Lower
-                                    : Bound::Exact,
-                     bestMove.from, bestMove.to);
+    remember(n, best, alpha, beta, bestMove);
     return best;
 }
 
@@ -320,12 +345,8 @@ double FastSearch::maxNode(int n, double alpha, double beta) {
     if (!enter())
         return 0.0;
     Move hint{kNoCell, kNoCell};
-    if (const TableEntry* e = table_.find(pos_, n)) {
-        if (e->bound == Bound::Exact || (e->bound == Bound::Lower && e->value >= beta) ||
-            (e->bound == Bound::Upper && e->value <= alpha))
-            return e->value;
-        hint = {e->from, e->to};
-    }
+    if (const std::optional<double> known = probe(n, alpha, beta, hint))
+        return *known;
     MoveList list;
     for (Bits pieces = pos_.side1; pieces != 0;) {
         const int from = popLowest(pieces);
@@ -350,12 +371,7 @@ double FastSearch::maxNode(int n, double alpha, double beta) {
                 break;
         }
     }
-    if (!cancelled_)
-        table_.store(pos_, n, best,
-                     best <= alpha  ? Bound::Upper
-                     : best >= beta ? Bound::Lower
-                                    : Bound::Exact,
-                     bestMove.from, bestMove.to);
+    remember(n, best, alpha, beta, bestMove);
     return best;
 }
 
