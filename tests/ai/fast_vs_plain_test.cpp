@@ -76,6 +76,7 @@ void compareOn(const SearchPosition& p, int depth, Coverage& coverage) {
 struct ComparisonCase {
     int depth;
     int positions;
+    int piecesPerSide = 9; // fewer: thinned out, so that the plain search finishes
 };
 
 class FastVersusPlain : public ::testing::TestWithParam<ComparisonCase> {};
@@ -86,10 +87,13 @@ TEST_P(FastVersusPlain, SameCandidatesValuesAndTies) {
     Coverage coverage;
     for (int i = 0; i < c.positions; ++i) {
         // The deepest comparisons use shorter games, where the plain search is quicker.
-        const int turns = static_cast<int>(rng() % (c.depth >= 5 ? 12 : 60));
+        const int turns = static_cast<int>(rng() % (c.depth == 5 ? 12 : 60));
         const bool diagonal = rng() % 2 == 0;
         const bool inChain = rng() % 3 == 0;
-        compareOn(randomPosition(rng, turns, diagonal, inChain), c.depth, coverage);
+        SearchPosition p = randomPosition(rng, turns, diagonal, inChain);
+        if (c.piecesPerSide < 9)
+            thinOut(p, c.piecesPerSide, rng);
+        compareOn(p, c.depth, coverage);
         if (::testing::Test::HasFailure())
             return;
     }
@@ -103,9 +107,12 @@ TEST_P(FastVersusPlain, SameCandidatesValuesAndTies) {
 
 INSTANTIATE_TEST_SUITE_P(Depths, FastVersusPlain,
                          ::testing::Values(ComparisonCase{2, 200}, ComparisonCase{3, 200},
-                                           ComparisonCase{4, 150}, ComparisonCase{5, 8}),
+                                           ComparisonCase{4, 150}, ComparisonCase{5, 8},
+                                           // Side-1 nodes inside the search begin at depth 6.
+                                           ComparisonCase{6, 20, 3}, ComparisonCase{7, 6, 2}),
                          [](const auto& info) {
-                             return "Depth" + std::to_string(info.param.depth);
+                             return "Depth" + std::to_string(info.param.depth) +
+                                    (info.param.piecesPerSide < 9 ? "Thinned" : "");
                          });
 
 TEST(FastVersusPlain, FixedPositions) {

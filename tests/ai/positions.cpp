@@ -1,5 +1,6 @@
 #include "positions.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace talvern::testing {
@@ -107,6 +108,23 @@ SearchPosition chainInProgress(std::string name, const GameBoard& board,
     for (std::size_t i = 0; i + 1 < path.size(); ++i)
         p.visited.at(path[i]) = 0;
     return p;
+}
+
+void thinOut(SearchPosition& p, int keep, std::mt19937& rng) {
+    for (int side : {Side1, Side2}) {
+        std::vector<Cell> pieces;
+        for (int r = kFieldFirst; r <= kFieldLast; ++r)
+            for (int c = kFieldFirst; c <= kFieldLast; ++c)
+                if (p.board.at(r, c) == side && !(p.chain && p.mask.at(r, c) == 1))
+                    pieces.push_back({r, c});
+        std::shuffle(pieces.begin(), pieces.end(), rng);
+        const int kept = p.chain && side == Side1 ? keep - 1 : keep;
+        for (std::size_t i = static_cast<std::size_t>(std::max(kept, 0)); i < pieces.size(); ++i)
+            p.board.at(pieces[i]) = Empty;
+    }
+    if (!p.chain)
+        p.mask = computeMovableMask(Side1, p.board, p.diagonal);
+    p.name += " thinned";
 }
 
 SearchPosition randomPosition(std::mt19937& rng, int turns, bool diagonal, bool inChain) {

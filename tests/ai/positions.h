@@ -34,6 +34,11 @@ SearchPosition chainInProgress(std::string name, const GameBoard& board,
 // inChain, side 1 has then made one to three random jumps of a chain if it can.
 SearchPosition randomPosition(std::mt19937& rng, int turns, bool diagonal, bool inChain);
 
+// Removes pieces at random until each side keeps at most keep of them (the
+// piece of a chain in progress stays): deep searches of such positions are
+// quick enough for the plain search.
+void thinOut(SearchPosition& p, int keep, std::mt19937& rng);
+
 // The fixed positions of the search's signature and benchmark: start, early,
 // middle, a chain in progress and near the end.
 std::vector<SearchPosition> fixedPositions();
