@@ -19,6 +19,10 @@ namespace {
 
 constexpr int kFastMaxDepth = 7;
 constexpr int kPlainMaxDepth = 5;
+// Positions with few candidates, where the plain search finishes one depth more.
+bool plainGoesDeeper(const SearchPosition& p) {
+    return p.name == "start" || p.name == "chain";
+}
 
 struct Variant {
     const char* name;
@@ -62,7 +66,8 @@ void registerAll() {
     static const std::vector<SearchPosition> positions = fixedPositions();
     for (const Variant& v : kVariants) {
         for (const SearchPosition& p : positions) {
-            for (int depth = 2; depth <= v.maxDepth; ++depth) {
+            const bool deeper = v.kind == ai::SearchKind::Plain && plainGoesDeeper(p);
+            for (int depth = 2; depth <= v.maxDepth + (deeper ? 1 : 0); ++depth) {
                 std::string name = std::string("chooseStep/") + v.name + "/" + p.name + "/" +
                                    std::to_string(depth);
                 auto* b = benchmark::RegisterBenchmark(

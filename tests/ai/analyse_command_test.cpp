@@ -111,7 +111,7 @@ TEST_F(AnalyseCommand, PrintsTheSearchOfTheFilePosition) {
     EXPECT_EQ(run("--depth 5 " + middle.string()).out, expectedOutput(positions[2], 5));
     SearchPosition orthogonal = turnStart("middle", positions[2].board, false);
     EXPECT_EQ(run(middle.string() + " --no-diagonal --depth 3").out, expectedOutput(orthogonal, 3));
-    EXPECT_EQ(run("--chain 7 5 --left 5 5 --depth 4 " + chain.string()).out,
+    EXPECT_EQ(run("--chain 7 6 --left 5 4 --depth 4 " + chain.string()).out,
               expectedOutput(positions[3], 4));
 }
 
@@ -121,8 +121,8 @@ TEST_F(AnalyseCommand, PlainAndFastPrintTheSameAnalysis) {
     const std::string cases[] = {
         "--depth 3 " + early.string(),
         "--depth 4 --no-diagonal " + early.string(),
-        "--chain 7 5 --left 5 5 --depth 4 " + chain.string(),
-        "--chain 7 5 --depth 3 " + chain.string(),
+        "--chain 7 6 --left 5 4 --depth 4 " + chain.string(),
+        "--chain 7 6 --depth 3 " + chain.string(),
     };
     for (const std::string& args : cases) {
         const ProcessResult fast = run(args);

@@ -183,16 +183,16 @@ std::vector<SearchPosition> fixedPositions() {
         ".....121",
         ".....2..",
     });
-    // Side 1's piece has jumped from (5, 5) over (6, 5) to (7, 5).
+    // The middle position after side 1's jump from (5, 4) over (6, 5) to (7, 6).
     const GameBoard chain = boardFromRows({
         ".21.....",
-        ".112....",
-        "1..2....",
-        "..2.2...",
-        "..1.212.",
-        ".....2..",
+        ".11.....",
+        "1.12....",
+        "..212...",
+        "...12...",
+        ".....2.2",
         ".....121",
-        ".......1",
+        ".....2..",
     });
     const GameBoard nearEnd = boardFromRows({
         "222.....",
@@ -208,7 +208,7 @@ std::vector<SearchPosition> fixedPositions() {
         turnStart("start", start, true),
         turnStart("early", early, true),
         turnStart("middle", middle, true),
-        chainInProgress("chain", chain, {{5, 5}, {7, 5}}, true),
+        chainInProgress("chain", chain, {{5, 4}, {7, 6}}, true),
         turnStart("near end", nearEnd, true),
     };
 }

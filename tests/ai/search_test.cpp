@@ -144,17 +144,17 @@ TEST(Search, ChainToTheLastFreeCellIsPlayedJumpByJumpThenEnded) {
 }
 
 TEST(Search, ChainNeverLandsOnACellLeft) {
-    // (5, 5) has jumped over (6, 5) to (7, 5); jumping back would land on (5, 5).
+    // (5, 4) has jumped over (6, 5) to (7, 6); jumping back would land on (5, 4).
     const SearchPosition p = fixedPositions()[3];
-    ASSERT_EQ(p.visited.at(5, 5), 0);
+    ASSERT_EQ(p.visited.at(5, 4), 0);
     for (SearchKind kind : kBothKinds) {
         const SearchResult r = analyse(p, 3, kind);
-        ASSERT_TRUE(r.hasMove);
+        ASSERT_GT(r.candidates.size(), 1u);
         EXPECT_TRUE(r.candidates.back().isStop()) << kindName(kind);
         for (const RootCandidate& c : r.candidates) {
-            EXPECT_NE(c.target, (Cell{5, 5})) << kindName(kind);
+            EXPECT_NE(c.target, (Cell{5, 4})) << kindName(kind);
             if (!c.isStop()) {
-                EXPECT_EQ(c.origin, (Cell{7, 5})) << kindName(kind);
+                EXPECT_EQ(c.origin, (Cell{7, 6})) << kindName(kind);
             }
         }
     }
@@ -163,7 +163,7 @@ TEST(Search, ChainNeverLandsOnACellLeft) {
     unmarked.visited = freshChainVisited();
     bool jumpBack = false;
     for (const RootCandidate& c : analyse(unmarked, 2, SearchKind::Plain).candidates)
-        jumpBack = jumpBack || c.target == Cell{5, 5};
+        jumpBack = jumpBack || c.target == Cell{5, 4};
     EXPECT_TRUE(jumpBack);
 }
 
@@ -245,6 +245,32 @@ TEST(Search, SideTwoWithoutStepTakesTheStaticValue) {
             ++checked;
         }
         EXPECT_EQ(checked, 3) << kindName(kind);
+    }
+}
+
+// Side 2's steps never change the evaluation, so the side-2 ply that an odd
+// depth adds changes no value: depths 2k and 2k + 1 choose alike.
+TEST(Search, OddDepthGivesTheValuesOfTheEvenDepthBelow) {
+    const struct {
+        SearchKind kind;
+        int evenDepth;
+    } cases[] = {{SearchKind::Plain, 2},
+                 {SearchKind::Plain, 4},
+                 {SearchKind::Fast, 4},
+                 {SearchKind::Fast, 6}};
+    const std::vector<SearchPosition> positions = fixedPositions();
+    for (const auto& c : cases) {
+        for (const SearchPosition& p : positions) {
+            if (c.kind == SearchKind::Plain && c.evenDepth == 4 && p.name != "chain")
+                continue; // keep the plain search quick
+            SCOPED_TRACE(p.name + " " + kindName(c.kind) + " " + std::to_string(c.evenDepth));
+            const SearchResult even = analyse(p, c.evenDepth, c.kind);
+            const SearchResult odd = analyse(p, c.evenDepth + 1, c.kind);
+            ASSERT_EQ(even.candidates.size(), odd.candidates.size());
+            for (std::size_t i = 0; i < even.candidates.size(); ++i)
+                EXPECT_EQ(even.candidates[i].value, odd.candidates[i].value);
+            EXPECT_EQ(even.ties, odd.ties);
+        }
     }
 }
 

@@ -43,9 +43,9 @@ constexpr SearchKind F = SearchKind::Fast;
 
 const Signature kSignature[] = {
     {"start", 2, P, 42},    {"start", 3, P, 462},  {"middle", 3, P, 1873},
-    {"chain", 4, P, 5617},  {"start", 7, F, 2656}, {"early", 7, F, 27461},
-    {"middle", 7, F, 6657}, {"chain", 7, F, 2162}, {"near end", 7, F, 11216},
-    {"middle", 5, F, 136},  {"chain", 5, F, 42},
+    {"chain", 4, P, 9777},  {"start", 7, F, 2656}, {"early", 7, F, 27461},
+    {"middle", 7, F, 6657}, {"chain", 7, F, 2185}, {"near end", 7, F, 11216},
+    {"middle", 5, F, 136},  {"chain", 5, F, 37},
 };
 
 TEST(Signature, NodeCountsOnFixedPositions) {
