@@ -3,7 +3,7 @@
 
     build/bench/bench_search --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
         --benchmark_out=search.json --benchmark_out_format=json
-    bench/search_table.py search.json
+    bench/search_table.py search.json [more.json ...]   (later files replace earlier runs)
 """
 import json
 import re
@@ -12,9 +12,9 @@ import sys
 NAME = re.compile(r"chooseStep/([^/]+)/([^/]+)/(\d+)")
 
 
-def load(path):
+def load(paths):
     medians = {}
-    for b in json.load(open(path))["benchmarks"]:
+    for b in [b for path in paths for b in json.load(open(path))["benchmarks"]]:
         if b.get("aggregate_name") != "median":
             continue
         m = NAME.match(b["run_name"])
@@ -28,14 +28,15 @@ def ms(b):
 
 
 def main():
-    medians = load(sys.argv[1])
+    medians = load(sys.argv[1:])
     positions = []
     for (_, position, _) in medians:
         if position not in positions:
             positions.append(position)
-    print("| position | depth | fast ms (wall / CPU) | fast nodes | fast-exact ms (wall / CPU) "
-          "| plain ms (wall / CPU) | plain nodes | plain / fast (CPU) |")
-    print("|---|---|---|---|---|---|---|---|")
+    print("| position | depth | fast ms (wall / CPU) | fast nodes | fast nodes/s "
+          "| fast-exact ms (wall / CPU) | plain ms (wall / CPU) | plain nodes | plain nodes/s "
+          "| plain / fast (CPU) |")
+    print("|---|---|---|---|---|---|---|---|---|---|")
     for position in positions:
         for depth in range(2, 8):
             fast = medians.get(("fast", position, depth))
@@ -45,9 +46,10 @@ def main():
                 continue
             cell = lambda b: "%.3f / %.3f" % ms(b) if b else "—"
             ratio = "%.0f×" % (plain["cpu_time"] / fast["cpu_time"]) if plain else "—"
-            print("| %s | %d | %s | %d | %s | %s | %s | %s |" % (
-                position, depth, cell(fast), fast["nodes"], cell(exact), cell(plain),
-                "%d" % plain["nodes"] if plain else "—", ratio))
+            rate = lambda b: "%.2fM" % (b["nodes/s"] / 1e6) if b else "—"
+            print("| %s | %d | %s | %d | %s | %s | %s | %s | %s | %s |" % (
+                position, depth, cell(fast), fast["nodes"], rate(fast), cell(exact), cell(plain),
+                "%d" % plain["nodes"] if plain else "—", rate(plain), ratio))
 
 
 if __name__ == "__main__":
