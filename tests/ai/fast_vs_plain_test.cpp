@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <set>
 
 using namespace talvern;
@@ -78,6 +79,11 @@ struct ComparisonCase {
     int positions;
     int piecesPerSide = 9; // fewer: thinned out, so that the plain search finishes
 };
+
+void PrintTo(const ComparisonCase& c, std::ostream* os) {
+    *os << "depth " << c.depth << ", " << c.positions << " positions, " << c.piecesPerSide
+        << " pieces a side at most";
+}
 
 class FastVersusPlain : public ::testing::TestWithParam<ComparisonCase> {};
 
