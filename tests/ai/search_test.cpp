@@ -1,6 +1,6 @@
-// The computer player's search as described: evaluation, candidate order,
-// chains, ties, the no-move rule, progress and cancellation. Every behaviour is
-// checked on both searches.
+// The computer player's search: evaluation, candidate order, chains, ties,
+// the no-move rule, progress and cancellation. Every behaviour is checked on
+// both searches.
 
 #include "core/ai/evaluation.h"
 #include "core/ai/search.h"

@@ -27,7 +27,7 @@ int tableLog2Size(int depth) {
 }
 constexpr std::uint64_t kCancelCheckInterval = 4096;
 
-// The root's candidates in the described order, and the distinct positions
+// The root's candidates in the plain search's order, and the distinct positions
 // (destinations) they lead to.
 struct RootPlan {
     std::vector<RootCandidate> candidates;
