@@ -15,12 +15,18 @@ using Bits = std::uint64_t;
 constexpr int kNoCell = -1;
 constexpr int kDirectionCount = 8;
 
-inline constexpr Bits bitOf(int index) { return Bits{1} << index; }
+inline constexpr Bits bitOf(int index) {
+    return Bits{1} << index;
+}
 inline constexpr int indexOf(int row, int col) {
     return (row - kFieldFirst) * 8 + (col - kFieldFirst);
 }
-inline constexpr int indexOf(Cell c) { return indexOf(c.row, c.col); }
-inline constexpr Cell cellOf(int index) { return {index / 8 + kFieldFirst, index % 8 + kFieldFirst}; }
+inline constexpr int indexOf(Cell c) {
+    return indexOf(c.row, c.col);
+}
+inline constexpr Cell cellOf(int index) {
+    return {index / 8 + kFieldFirst, index % 8 + kFieldFirst};
+}
 inline int popLowest(Bits& bits) {
     const int i = std::countr_zero(bits);
     bits &= bits - 1;
@@ -43,7 +49,9 @@ inline constexpr std::array<Direction, kDirectionCount> kSearchDirections{{
     {-1, 1},
     {1, 1},
 }};
-inline constexpr int directionCount(bool diagonal) { return diagonal ? 8 : 4; }
+inline constexpr int directionCount(bool diagonal) {
+    return diagonal ? 8 : 4;
+}
 
 // Per field cell and direction: the neighbour (step target) and, for a jump,
 // the cell jumped over and the landing cell; kNoCell when off the field.

@@ -84,8 +84,12 @@ double evaluateSide1(Bits side1) {
     return 0.0 - sum;
 }
 
-double evaluate(const GameBoard& board) { return evaluateSide1(sideBitsOf(board).side1); }
+double evaluate(const GameBoard& board) {
+    return evaluateSide1(sideBitsOf(board).side1);
+}
 
-double distanceToCorner(int index) { return radicals().distance[index]; }
+double distanceToCorner(int index) {
+    return radicals().distance[index];
+}
 
 } // namespace talvern::ai

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <utility>
 
 namespace talvern::ai {
@@ -21,17 +22,19 @@ constexpr double kGainMargin = 1e-9;
 // Shallow searches have few transpositions and would spend more time clearing
 // the table than they save.
 constexpr int kTableMinDepth = 5;
-int tableLog2Size(int depth) { return depth < kTableMinDepth ? 0 : depth == kTableMinDepth ? 16 : 18; }
+int tableLog2Size(int depth) {
+    return depth < kTableMinDepth ? 0 : depth == kTableMinDepth ? 16 : 18;
+}
 constexpr std::uint64_t kCancelCheckInterval = 4096;
 
-// The root's candidates in the described order, and the distinct positions
+// The root's candidates in the plain search's order, and the distinct positions
 // (destinations) they lead to.
 struct RootPlan {
     std::vector<RootCandidate> candidates;
-    std::vector<std::vector<int>> members;  // per candidate: destination indices
-    std::vector<Move> destinations;         // from == to: the board unchanged
-    std::vector<int> destinationCell;       // index into cells, -1 for the end of the chain
-    std::vector<int> cells;                 // the root's marked side-1 pieces
+    std::vector<std::vector<int>> members; // per candidate: destination indices
+    std::vector<Move> destinations;        // from == to: the board unchanged
+    std::vector<int> destinationCell;      // index into cells, -1 for the end of the chain
+    std::vector<int> cells;                // the root's marked side-1 pieces
     std::array<std::int16_t, 64 * 64> index{};
 
     int destination(int from, int to, int cell) {
@@ -68,6 +71,10 @@ private:
     double maxNode(int n, double alpha, double beta);
     double frontier();
     bool enter();
+    std::optional<double> probe(int n, double alpha, double beta, Move& hint) const;
+    void remember(int n, double value, double alpha, double beta, Move best);
+    void assembleCandidates(RootPlan& plan, const std::vector<double>& values,
+                            const std::vector<bool>& exact) const;
 
     void orderSide1(MoveList& list, Move hint) const;
     static void putFirst(MoveList& list, Move hint);
@@ -143,7 +150,8 @@ std::vector<int> FastSearch::rootOrder(const RootPlan& plan) const {
     std::vector<std::pair<double, int>> keyed;
     for (int i = 0; i < static_cast<int>(plan.destinations.size()); ++i) {
         const Move m = plan.destinations[i];
-        const double gain = m.from == m.to ? 0.0 : distanceToCorner(m.from) - distanceToCorner(m.to);
+        const double gain =
+            m.from == m.to ? 0.0 : distanceToCorner(m.from) - distanceToCorner(m.to);
         keyed.emplace_back(-gain, i);
     }
     std::stable_sort(keyed.begin(), keyed.end(),
@@ -172,7 +180,7 @@ void FastSearch::searchRoot(const RootPlan& plan, bool exactValues, std::vector<
             ++remaining[cell];
     int doneCells = 0;
     for (int cell = 0; cell < cellCount; ++cell) {
-        if (remaining[cell] == 0) {  // a marked piece without a candidate
+        if (remaining[cell] == 0) { // a marked piece without a candidate
             remaining[cell] = 1;
             reportCellDone(remaining, cell, doneCells, cellCount);
         }
@@ -209,6 +217,16 @@ SearchResult FastSearch::run(const GameBoard& board, const MovableMask& mask,
     result.cancelled = cancelled_;
     if (cancelled_)
         return result;
+    assembleCandidates(plan, values, exact);
+    result.candidates = std::move(plan.candidates);
+    result.hasMove = !result.candidates.empty();
+    return result;
+}
+
+// A candidate is worth the best of its positions. It is exact when all of them
+// are, or when it reaches the best value (then the position reaching it is).
+void FastSearch::assembleCandidates(RootPlan& plan, const std::vector<double>& values,
+                                    const std::vector<bool>& exact) const {
     double best = -kInfinity;
     for (std::size_t c = 0; c < plan.candidates.size(); ++c) {
         RootCandidate& cand = plan.candidates[c];
@@ -222,12 +240,31 @@ SearchResult FastSearch::run(const GameBoard& board, const MovableMask& mask,
     }
     for (RootCandidate& cand : plan.candidates)
         cand.exact = cand.exact || cand.value == best;
-    result.candidates = std::move(plan.candidates);
-    result.hasMove = !result.candidates.empty();
-    return result;
 }
 
 // --- the recursion ----------------------------------------------------------
+
+// A stored value that settles the node within the window, else the stored best
+// move as a hint for ordering.
+std::optional<double> FastSearch::probe(int n, double alpha, double beta, Move& hint) const {
+    const TableEntry* e = table_.find(pos_, n);
+    if (!e)
+        return std::nullopt;
+    if (e->bound == Bound::Exact || (e->bound == Bound::Lower && e->value >= beta) ||
+        (e->bound == Bound::Upper && e->value <= alpha))
+        return e->value;
+    hint = {e->from, e->to};
+    return std::nullopt;
+}
+
+// Fail-soft bounds: a value at or below alpha is an upper bound, at or above
+// beta a lower bound, between them exact.
+void FastSearch::remember(int n, double value, double alpha, double beta, Move best) {
+    if (cancelled_)
+        return;
+    const Bound bound = value <= alpha ? Bound::Upper : value >= beta ? Bound::Lower : Bound::Exact;
+    table_.store(pos_, n, value, bound, best.from, best.to);
+}
 
 double FastSearch::minValue(int n, double alpha, double beta) {
     if (n >= depth_ - 1) {
@@ -278,12 +315,8 @@ double FastSearch::minNode(int n, double alpha, double beta) {
     if (!enter())
         return 0.0;
     Move hint{kNoCell, kNoCell};
-    if (const TableEntry* e = table_.find(pos_, n)) {
-        if (e->bound == Bound::Exact || (e->bound == Bound::Lower && e->value >= beta) ||
-            (e->bound == Bound::Upper && e->value <= alpha))
-            return e->value;
-        hint = {e->from, e->to};
-    }
+    if (const std::optional<double> known = probe(n, alpha, beta, hint))
+        return *known;
     MoveList list;
     side2Steps(pos_, diagonal_, list);
     if (list.size == 0)
@@ -304,12 +337,7 @@ double FastSearch::minNode(int n, double alpha, double beta) {
                 break;
         }
     }
-    if (!cancelled_)
-        table_.store(pos_, n, best,
-                     best <= alpha  ? Bound::Upper
-                     : best >= beta ? Bound::Lower
-                                    : Bound::Exact,
-                     bestMove.from, bestMove.to);
+    remember(n, best, alpha, beta, bestMove);
     return best;
 }
 
@@ -317,12 +345,8 @@ double FastSearch::maxNode(int n, double alpha, double beta) {
     if (!enter())
         return 0.0;
     Move hint{kNoCell, kNoCell};
-    if (const TableEntry* e = table_.find(pos_, n)) {
-        if (e->bound == Bound::Exact || (e->bound == Bound::Lower && e->value >= beta) ||
-            (e->bound == Bound::Upper && e->value <= alpha))
-            return e->value;
-        hint = {e->from, e->to};
-    }
+    if (const std::optional<double> known = probe(n, alpha, beta, hint))
+        return *known;
     MoveList list;
     for (Bits pieces = pos_.side1; pieces != 0;) {
         const int from = popLowest(pieces);
@@ -347,12 +371,7 @@ double FastSearch::maxNode(int n, double alpha, double beta) {
                 break;
         }
     }
-    if (!cancelled_)
-        table_.store(pos_, n, best,
-                     best <= alpha  ? Bound::Upper
-                     : best >= beta ? Bound::Lower
-                                    : Bound::Exact,
-                     bestMove.from, bestMove.to);
+    remember(n, best, alpha, beta, bestMove);
     return best;
 }
 
@@ -374,7 +393,7 @@ double FastSearch::frontier() {
             const int to = popLowest(targets);
             const Bits after = pos_.side1 ^ bitOf(from) ^ bitOf(to);
             if ((after & kSide1Target) == kSide1Target)
-                return 0.0;  // a full target is worth 0, above every other value
+                return 0.0; // a full target is worth 0, above every other value
             const double gain = distanceToCorner(from) - distanceToCorner(to);
             reached[count++] = {gain, after};
             bestGain = std::max(bestGain, gain);

@@ -1,6 +1,7 @@
 #pragma once
 // The reference search: plain recursion over whole-board copies with a fresh
-// mask per node and no pruning, exactly as the computer player is described.
+// mask per node and no pruning: the computer player's search as it was first
+// designed.
 // Slow; kept for the tests and the benchmark, which compare the fast search
 // with it.
 
@@ -8,7 +9,9 @@
 
 namespace talvern::ai {
 
-// Fills candidates (in the described order), nodes, cancelled and hasMove.
+// Fills candidates (cells row by row; per cell steps, then jumps, each in the
+// direction order of bitboard.h; the end of a chain last), nodes, cancelled
+// and hasMove.
 SearchResult plainSearch(const GameBoard& board, const MovableMask& mask,
                          const ChainVisited& visited, bool chainFlag, int depth, bool diagonal,
                          const SearchControl& control);

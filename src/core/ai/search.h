@@ -8,6 +8,9 @@
 // can run on a worker thread: they touch nothing but their arguments, report
 // progress through a callback and stop when a cancellation flag is raised.
 //
+// The board is the game's: field cells hold 0, 1 or 2. With a chain in
+// progress the end of the chain is always a candidate.
+//
 // A node without any candidate: an inner node (side 1 without a legal move, or
 // side 2 without a step) takes the static evaluation of its board; the root
 // without a candidate returns "no move" (hasMove false), and the game flow
@@ -50,10 +53,10 @@ struct SearchOptions {
 };
 
 struct RootCandidate {
-    Cell origin;  // (0, 0) for the end of the chain
-    Cell target;  // (0, 0) for the end of the chain
+    Cell origin; // (0, 0) for the end of the chain
+    Cell target; // (0, 0) for the end of the chain
     double value = 0.0;
-    bool exact = true;  // false: value is an upper bound, below the best
+    bool exact = true; // false: value is an upper bound, below the best
     bool isStop() const { return origin.row == 0; }
 };
 

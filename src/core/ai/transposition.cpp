@@ -27,8 +27,13 @@ void TranspositionTable::store(const SideBits& pos, int node, double value, Boun
     if (entries_.empty())
         return;
     TableEntry& e = entries_[slotOf(pos, node)];
-    e = {pos.side1, pos.side2, value, static_cast<std::int8_t>(node), bound,
-         static_cast<std::int8_t>(from), static_cast<std::int8_t>(to)};
+    e = {pos.side1,
+         pos.side2,
+         value,
+         static_cast<std::int8_t>(node),
+         bound,
+         static_cast<std::int8_t>(from),
+         static_cast<std::int8_t>(to)};
 }
 
 } // namespace talvern::ai

@@ -20,9 +20,9 @@ struct TableEntry {
     Bits side1 = 0;
     Bits side2 = 0;
     double value = 0.0;
-    std::int8_t node = 0;  // 0: empty slot
+    std::int8_t node = 0; // 0: empty slot
     Bound bound = Bound::None;
-    std::int8_t from = kNoCell;  // best move found, for ordering
+    std::int8_t from = kNoCell; // best move found, for ordering
     std::int8_t to = kNoCell;
 };
 
