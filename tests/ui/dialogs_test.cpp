@@ -448,3 +448,19 @@ TEST(FadingText, StopHoldsTheLine) {
     EXPECT_EQ(text.opacity(), opacity);
     EXPECT_FALSE(text.isRunning());
 }
+
+TEST(MessageWindow, QuestionTextKeepsAboveTheButtons) {
+    for (int language = 0; language < 4; ++language)
+        for (int kind : {6, 7, 9, 10, 16, 17}) {
+            TFormQuest form;
+            form.setKind(kind);
+            form.setLanguage(language);
+            form.prepare();
+            auto* label = child<QLabel>(form, "Label1");
+            const QRect needed = QFontMetrics(label->font())
+                                     .boundingRect(QRect(0, 0, label->width(), 10000),
+                                                   Qt::TextWordWrap, label->text());
+            EXPECT_LE(label->y() + needed.height(), 60) << kind << " in " << language;
+            EXPECT_GE(label->font().pixelSize(), 10);
+        }
+}
