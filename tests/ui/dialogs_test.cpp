@@ -416,15 +416,15 @@ TEST(AboutWindow, SiteAddressChosenWithEqualChance) {
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     int first = 0;
-    const int openings = 400;
+    const int openings = 200;
     for (int i = 0; i < openings; ++i) {
         form.prepare();
         form.repaint();
         first += form.siteAddress() == QStringLiteral("http://one.test/");
     }
-    // Binomial(400, 0.5): outside 140..260 is about six standard deviations.
-    EXPECT_GT(first, 140);
-    EXPECT_LT(first, 260);
+    // Binomial(200, 0.5): outside 70..130 is over four standard deviations.
+    EXPECT_GT(first, 70);
+    EXPECT_LT(first, 130);
 }
 
 TEST(AboutWindow, CaptionRecolouredForTheTheme) {

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 using namespace talvern;
 
 namespace {
@@ -153,7 +155,11 @@ TEST_F(Sound, RainGoesOnFromWhereItStopped) {
 
 int main(int argc, char** argv) {
     NullSink sink;
-    gHaveSink = sink.start();
+    // Listing the tests needs no sound server.
+    bool listing = false;
+    for (int i = 1; i < argc; ++i)
+        listing = listing || std::string_view(argv[i]) == "--gtest_list_tests";
+    gHaveSink = !listing && sink.start();
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
