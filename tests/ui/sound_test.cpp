@@ -184,5 +184,12 @@ int main(int argc, char** argv) {
     gHaveSink = !listing && sink.start();
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // Leaving with the rain on and without StopAudio must end cleanly too:
+    // the channels go with the application.
+    if (gHaveSink) {
+        SetRain(true);
+        PlayEffect(QStringLiteral("WTest"), false, true);
+    }
+    return result;
 }

@@ -207,10 +207,21 @@ std::unique_ptr<AudioThread>& audioSlot() {
     return audio;
 }
 
+void releaseAudio() {
+    audioSlot().reset();
+}
+
 AudioThread* audio() {
     auto& slot = audioSlot();
-    if (!slot && audioOutputAvailable())
+    if (!slot && audioOutputAvailable()) {
         slot = std::make_unique<AudioThread>();
+        // Released with the application at the latest, while its threads still run.
+        static const bool registered = [] {
+            qAddPostRoutine(releaseAudio);
+            return true;
+        }();
+        Q_UNUSED(registered);
+    }
     return slot.get();
 }
 
@@ -230,7 +241,7 @@ void StartAudio() {
 }
 
 void StopAudio() {
-    audioSlot().reset();
+    releaseAudio();
 }
 
 namespace {
