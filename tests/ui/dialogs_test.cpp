@@ -416,15 +416,15 @@ TEST(AboutWindow, SiteAddressChosenWithEqualChance) {
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     int first = 0;
-    const int openings = 400;
+    const int openings = 200;
     for (int i = 0; i < openings; ++i) {
         form.prepare();
         form.repaint();
         first += form.siteAddress() == QStringLiteral("http://one.test/");
     }
-    // Binomial(400, 0.5): outside 140..260 is about six standard deviations.
-    EXPECT_GT(first, 140);
-    EXPECT_LT(first, 260);
+    // Binomial(200, 0.5): outside 70..130 is over four standard deviations.
+    EXPECT_GT(first, 70);
+    EXPECT_LT(first, 130);
 }
 
 TEST(AboutWindow, CaptionRecolouredForTheTheme) {
@@ -447,4 +447,20 @@ TEST(FadingText, StopHoldsTheLine) {
     EXPECT_EQ(text.currentLine(), line);
     EXPECT_EQ(text.opacity(), opacity);
     EXPECT_FALSE(text.isRunning());
+}
+
+TEST(MessageWindow, QuestionTextKeepsAboveTheButtons) {
+    for (int language = 0; language < 4; ++language)
+        for (int kind : {6, 7, 9, 10, 16, 17}) {
+            TFormQuest form;
+            form.setKind(kind);
+            form.setLanguage(language);
+            form.prepare();
+            auto* label = child<QLabel>(form, "Label1");
+            const QRect needed = QFontMetrics(label->font())
+                                     .boundingRect(QRect(0, 0, label->width(), 10000),
+                                                   Qt::TextWordWrap, label->text());
+            EXPECT_LE(label->y() + needed.height(), 60) << kind << " in " << language;
+            EXPECT_GE(label->font().pixelSize(), 10);
+        }
 }

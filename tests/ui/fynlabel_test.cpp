@@ -304,3 +304,12 @@ TEST(FynLabel, GradientLettersOverTheParent) {
     EXPECT_LT(topGreen + 40, lowGreen);
     EXPECT_EQ(img.pixel(img.width() - 1, 0), qRgb(0, 0, 0));
 }
+
+TEST(FynLabel, ClickReachesItsHandler) {
+    TFynLabel label;
+    int clicks = 0;
+    QObject::connect(&label, &TFynLabel::clicked, [&] { ++clicks; });
+    QTest::mouseClick(&label, Qt::LeftButton, {}, {10, 10});
+    QTest::mouseClick(&label, Qt::RightButton, {}, {10, 10});
+    EXPECT_EQ(clicks, 1);
+}

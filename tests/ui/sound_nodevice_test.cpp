@@ -34,6 +34,7 @@ TEST(NoAudioDevice, EverythingReturnsAndNothingPlays) {
     ASSERT_TRUE(loadVoice({QStringLiteral(TEST_VOICE_DIR)}));
     SayResource(voiceName(0, 1, QStringLiteral("A1")), true, true);
     EXPECT_FALSE(effectPlaying());
+    EXPECT_EQ(soundCounters().started, 0);
     unloadVoice();
     StopAudio();
 }

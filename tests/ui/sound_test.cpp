@@ -16,23 +16,28 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 using namespace talvern;
 
 namespace {
 
 bool gHaveSink = false;
 
-// Runs call() and reports whether the sound channel was seen playing while
-// the call was still running (the waiting call keeps timers going).
-template <typename Call> bool playedDuring(Call call) {
-    bool seen = false;
-    QTimer probe;
-    probe.setInterval(5);
-    QObject::connect(&probe, &QTimer::timeout, [&] { seen = seen || effectPlaying(); });
-    probe.start();
+// Runs call() and returns how many sounds it started and how many of them
+// had played to their end by the time it returned.
+template <typename Call> SoundCounters countsOf(Call call) {
+    const SoundCounters before = soundCounters();
     call();
-    probe.stop();
-    return seen;
+    const SoundCounters after = soundCounters();
+    return {after.started - before.started, after.finished - before.finished};
+}
+
+bool playedToTheEnd(SoundCounters c) {
+    return c.started == 1 && c.finished == 1;
+}
+bool silent(SoundCounters c) {
+    return c.started == 0 && c.finished == 0;
 }
 
 // The PulseAudio server of this test: a null sink on a socket in a private folder.
@@ -98,20 +103,38 @@ TEST_F(Sound, OutputIsThere) {
 }
 
 TEST_F(Sound, WaitingEffectPlaysToItsEnd) {
-    EXPECT_TRUE(playedDuring([] { PlayEffect(QStringLiteral("WTest"), true, true); }));
+    // Nothing of the calling thread runs while it waits: not even a timer due at once.
+    bool timerRan = false;
+    QTimer::singleShot(0, [&] { timerRan = true; });
+    EXPECT_TRUE(playedToTheEnd(countsOf([] { PlayEffect(QStringLiteral("WTest"), true, true); })));
+    EXPECT_FALSE(timerRan);
     EXPECT_FALSE(effectPlaying());
+    QTRY_VERIFY(timerRan);
 }
 
 TEST_F(Sound, EffectWithoutWaitReturnsWhileItPlays) {
+    const SoundCounters before = soundCounters();
     PlayEffect(QStringLiteral("WTest"), false, true);
+    EXPECT_EQ(soundCounters().finished, before.finished);
     QTRY_VERIFY_WITH_TIMEOUT(effectPlaying(), 5000);
     QTRY_VERIFY_WITH_TIMEOUT(!effectPlaying(), 5000);
+    EXPECT_EQ(soundCounters().finished, before.finished + 1);
+}
+
+TEST_F(Sound, NextSoundCutsOffTheOneStillPlaying) {
+    const SoundCounters before = soundCounters();
+    PlayEffect(QStringLiteral("WTest"), false, true);
+    QTRY_VERIFY_WITH_TIMEOUT(effectPlaying(), 5000);
+    PlayEffect(QStringLiteral("WTest"), false, true);
+    QTRY_VERIFY_WITH_TIMEOUT(!effectPlaying(), 5000);
+    const SoundCounters after = soundCounters();
+    EXPECT_EQ(after.started - before.started, 2);
+    EXPECT_EQ(after.finished - before.finished, 1);
 }
 
 TEST_F(Sound, DisabledOrMissingEffectPlaysNothing) {
-    EXPECT_FALSE(playedDuring([] { PlayEffect(QStringLiteral("WTest"), true, false); }));
-    EXPECT_FALSE(playedDuring([] { PlayEffect(QStringLiteral("NoSuchSound"), true, true); }));
-    QTest::qWait(100);
+    EXPECT_TRUE(silent(countsOf([] { PlayEffect(QStringLiteral("WTest"), true, false); })));
+    EXPECT_TRUE(silent(countsOf([] { PlayEffect(QStringLiteral("NoSuchSound"), true, true); })));
     EXPECT_FALSE(effectPlaying());
 }
 
@@ -121,16 +144,17 @@ TEST_F(Sound, VoiceFromTheFirstFolderThatHoldsTheContainer) {
                             second.filePath(QStringLiteral("FynBSpeech2.rcc"))));
     EXPECT_FALSE(loadVoice({empty.path()}));
     EXPECT_FALSE(voiceAvailable());
-    EXPECT_FALSE(playedDuring([] { SayResource(QStringLiteral("WEngM1A1"), true, true); }));
+    EXPECT_TRUE(silent(countsOf([] { SayResource(QStringLiteral("WEngM1A1"), true, true); })));
 
     ASSERT_TRUE(loadVoice({empty.path(), QStringLiteral(TEST_VOICE_DIR), second.path()}));
     EXPECT_EQ(voiceContainerPath(), QStringLiteral(TEST_VOICE_DIR "/FynBSpeech2.rcc"));
     EXPECT_TRUE(QFile::exists(QStringLiteral(":/speech/WEngM1A1.wav")));
-    EXPECT_TRUE(playedDuring([] { SayResource(QStringLiteral("WEngM1A1"), true, true); }));
+    EXPECT_TRUE(
+        playedToTheEnd(countsOf([] { SayResource(QStringLiteral("WEngM1A1"), true, true); })));
     EXPECT_FALSE(effectPlaying());
     // Voice off, or a name the container does not hold: nothing is heard.
-    EXPECT_FALSE(playedDuring([] { SayResource(QStringLiteral("WEngM1A1"), true, false); }));
-    EXPECT_FALSE(playedDuring([] { SayResource(QStringLiteral("WEngM1B1"), true, true); }));
+    EXPECT_TRUE(silent(countsOf([] { SayResource(QStringLiteral("WEngM1A1"), true, false); })));
+    EXPECT_TRUE(silent(countsOf([] { SayResource(QStringLiteral("WEngM1B1"), true, true); })));
 
     unloadVoice();
     EXPECT_FALSE(QFile::exists(QStringLiteral(":/speech/WEngM1A1.wav")));
@@ -153,8 +177,19 @@ TEST_F(Sound, RainGoesOnFromWhereItStopped) {
 
 int main(int argc, char** argv) {
     NullSink sink;
-    gHaveSink = sink.start();
+    // Listing the tests needs no sound server.
+    bool listing = false;
+    for (int i = 1; i < argc; ++i)
+        listing = listing || std::string_view(argv[i]) == "--gtest_list_tests";
+    gHaveSink = !listing && sink.start();
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // Leaving with the rain on and without StopAudio must end cleanly too:
+    // the channels go with the application.
+    if (gHaveSink) {
+        SetRain(true);
+        PlayEffect(QStringLiteral("WTest"), false, true);
+    }
+    return result;
 }

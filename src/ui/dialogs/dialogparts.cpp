@@ -5,17 +5,24 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 
 namespace talvern {
 
+// A font "N pixels high" has a character cell (ascent plus descent) of N
+// pixels, so two lines of a 24-pixel font fit in 48 pixels.
 QFont comicPixels(int pixels, bool bold) {
     QFont f(QStringLiteral("Comic Sans MS"));
-    f.setPixelSize(pixels);
     f.setBold(bold);
+    f.setPixelSize(pixels);
+    const int cell = QFontMetrics(f).height();
+    if (cell > pixels)
+        f.setPixelSize(std::max(1, static_cast<int>(std::lround(double(pixels) * pixels / cell))));
     return f;
 }
 

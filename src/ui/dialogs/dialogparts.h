@@ -12,7 +12,8 @@ namespace talvern {
 class StyledButton;
 struct TThemeColours;
 
-// "Comic Sans MS" of the given pixel height, or of the given size in points.
+// "Comic Sans MS" whose character cell is the given number of pixels high,
+// or of the given size in points.
 QFont comicPixels(int pixels, bool bold = false);
 QFont comicPoints(int points);
 

@@ -8,6 +8,7 @@
 #include "ui/theme.h"
 
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QLabel>
 
 #include <cmath>
@@ -48,6 +49,18 @@ const QuestionKind* questionKind(int kind) {
         if (q.kind == kind)
             return &q;
     return nullptr;
+}
+
+// The question's text keeps to the space above the buttons: a language whose
+// text would wrap into them gets a smaller font.
+QFont fittingFont(QFont font, const QString& text, int width, int height) {
+    constexpr int kSmallest = 10;
+    while (font.pixelSize() > kSmallest &&
+           QFontMetrics(font)
+                   .boundingRect(QRect(0, 0, width, 10000), Qt::TextWordWrap, text)
+                   .height() > height)
+        font.setPixelSize(font.pixelSize() - 1);
+    return font;
 }
 
 bool onlyOk(int kind) {
@@ -199,6 +212,7 @@ void TFormQuest::layOutQuestion() {
     const int left = questionLeft(kind_);
     text_->setText(text);
     text_->setGeometry(left, 10, width() - left - 10, 60);
+    text_->setFont(fittingFont(text_->font(), text, text_->width(), 60 - 10));
     text_->show();
     picture_->move(kind_ >= 5 && kind_ <= 10 ? QPoint(10, 25) : QPoint(20, 5));
     if (onlyOk(kind_)) {

@@ -11,10 +11,12 @@
 #include <QMediaDevices>
 #include <QResource>
 #include <QSoundEffect>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
 
 #include <memory>
+#include <type_traits>
 
 namespace talvern {
 
@@ -106,24 +108,38 @@ qint64 recordingLengthMs(const QString& path) {
     return wave ? wave->durationMs() : kUnknownLengthMs;
 }
 
+// The sounds themselves, living on the audio thread.
 class Channels {
 public:
-    explicit Channels(const QAudioDevice& device) : effect_(device), rain_(device) {}
+    explicit Channels(const QAudioDevice& device) : effect_(device), rain_(device) {
+        QObject::connect(&effect_, &QSoundEffect::playingChanged, [this] {
+            if (effect_.isPlaying())
+                return;
+            if (cutPending_)
+                cutPending_ = false;
+            else
+                ++counters_.finished;
+        });
+    }
 
     void play(const QString& path, bool wait) {
         if (!QFile::exists(path))
             return;
+        if (effect_.isPlaying())
+            cutPending_ = true; // the sound still playing is cut off
         effect_.stop();
         effect_.setSource(QUrl(QStringLiteral("qrc") + path));
         effect_.play();
+        ++counters_.started;
         if (wait)
             waitForEnd(recordingLengthMs(path) + kWaitMarginMs);
     }
     bool effectPlaying() const { return effect_.isPlaying(); }
+    SoundCounters counters() const { return counters_; }
     Rain& rain() { return rain_; }
 
 private:
-    // Runs the events of the window (but not its input) until the sound ends.
+    // Runs the audio thread's events until the sound ends.
     void waitForEnd(qint64 boundMs) {
         if (effect_.status() == QSoundEffect::Error)
             return;
@@ -140,22 +156,72 @@ private:
                 loop.quit();
         });
         QTimer::singleShot(static_cast<int>(boundMs), &loop, &QEventLoop::quit);
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        loop.exec();
     }
 
     QSoundEffect effect_;
     Rain rain_;
+    bool cutPending_ = false;
+    SoundCounters counters_;
 };
 
-std::unique_ptr<Channels>& channelsSlot() {
-    static std::unique_ptr<Channels> channels;
-    return channels;
+// The audio thread and the channels on it. Every call from the window's
+// thread waits for the audio thread to carry it out, so a waiting sound
+// holds the window's thread until it has been heard, as a synchronous sound
+// does: nothing of the window runs meanwhile.
+class AudioThread {
+public:
+    template <typename F> auto run(F f) {
+        using R = decltype(f());
+        if constexpr (std::is_void_v<R>) {
+            QMetaObject::invokeMethod(&context_, f, Qt::BlockingQueuedConnection);
+        } else {
+            R result{};
+            QMetaObject::invokeMethod(
+                &context_, [&] { result = f(); }, Qt::BlockingQueuedConnection);
+            return result;
+        }
+    }
+    AudioThread() {
+        thread_.setObjectName(QStringLiteral("audio"));
+        thread_.start();
+        context_.moveToThread(&thread_);
+        const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+        run([&] { channels_ = std::make_unique<Channels>(device); });
+    }
+    ~AudioThread() {
+        run([&] { channels_.reset(); });
+        thread_.quit();
+        thread_.wait();
+    }
+    Channels& channels() { return *channels_; }
+
+private:
+    QThread thread_;
+    QObject context_;
+    std::unique_ptr<Channels> channels_;
+};
+
+std::unique_ptr<AudioThread>& audioSlot() {
+    static std::unique_ptr<AudioThread> audio;
+    return audio;
 }
 
-Channels* channels() {
-    auto& slot = channelsSlot();
-    if (!slot && audioOutputAvailable())
-        slot = std::make_unique<Channels>(QMediaDevices::defaultAudioOutput());
+void releaseAudio() {
+    audioSlot().reset();
+}
+
+AudioThread* audio() {
+    auto& slot = audioSlot();
+    if (!slot && audioOutputAvailable()) {
+        slot = std::make_unique<AudioThread>();
+        // Released with the application at the latest, while its threads still run.
+        static const bool registered = [] {
+            qAddPostRoutine(releaseAudio);
+            return true;
+        }();
+        Q_UNUSED(registered);
+    }
     return slot.get();
 }
 
@@ -171,18 +237,25 @@ bool audioOutputAvailable() {
 }
 
 void StartAudio() {
-    channels();
+    audio();
 }
 
 void StopAudio() {
-    channelsSlot().reset();
+    releaseAudio();
 }
 
+namespace {
+
+void playOnChannel(const QString& path, bool wait) {
+    if (AudioThread* a = audio())
+        a->run([a, path, wait] { a->channels().play(path, wait); });
+}
+
+} // namespace
+
 void PlayEffect(const QString& name, bool wait, bool enabled) {
-    if (!enabled)
-        return;
-    if (Channels* c = channels())
-        c->play(QStringLiteral(":/sounds/") + name + QStringLiteral(".wav"), wait);
+    if (enabled)
+        playOnChannel(QStringLiteral(":/sounds/") + name + QStringLiteral(".wav"), wait);
 }
 
 QString voiceContainerName() {
@@ -228,30 +301,33 @@ QString voiceName(int language, int which, const QString& cell) {
 }
 
 void SayResource(const QString& name, bool wait, bool voiceOn) {
-    if (!voiceOn || !voiceAvailable())
-        return;
-    if (Channels* c = channels())
-        c->play(QStringLiteral(":/speech/") + name + QStringLiteral(".wav"), wait);
+    if (voiceOn && voiceAvailable())
+        playOnChannel(QStringLiteral(":/speech/") + name + QStringLiteral(".wav"), wait);
 }
 
 void SetRain(bool on) {
-    if (Channels* c = channels())
-        c->rain().set(on);
+    if (AudioThread* a = audio())
+        a->run([a, on] { a->channels().rain().set(on); });
 }
 
 bool rainPlaying() {
-    Channels* c = channelsSlot().get();
-    return c && c->rain().playing();
+    AudioThread* a = audioSlot().get();
+    return a && a->run([a] { return a->channels().rain().playing(); });
 }
 
 qint64 rainOffset() {
-    Channels* c = channelsSlot().get();
-    return c ? c->rain().offset() : 0;
+    AudioThread* a = audioSlot().get();
+    return a ? a->run([a] { return a->channels().rain().offset(); }) : 0;
 }
 
 bool effectPlaying() {
-    Channels* c = channelsSlot().get();
-    return c && c->effectPlaying();
+    AudioThread* a = audioSlot().get();
+    return a && a->run([a] { return a->channels().effectPlaying(); });
+}
+
+SoundCounters soundCounters() {
+    AudioThread* a = audioSlot().get();
+    return a ? a->run([a] { return a->channels().counters(); }) : SoundCounters{};
 }
 
 } // namespace talvern

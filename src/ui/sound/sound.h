@@ -5,13 +5,14 @@
 // spoken cell names the recordings /speech/<Name>.wav of the voice container
 // "FynBSpeech2.rcc". Both share one channel that plays one sound at a time:
 // starting a sound cuts off the one still playing. The waiting variant
-// returns when its sound has ended; meanwhile the window repaints but takes no
-// input. The rain (:/sounds/SRain.wav) loops on a channel of its own at three
-// tenths of full volume and, stopped and started again, goes on from where it
-// stopped.
+// returns when its sound has ended; like a synchronous sound it holds the
+// calling thread meanwhile, so no timer or input of the window runs in between
+// (the sounds play on an audio thread of their own). The rain (:/sounds/SRain.wav) loops on a
+// channel of its own at three tenths of full volume and, stopped and started again, goes on from
+// where it stopped.
 //
 // With no audio output on the system nothing is played and every call
-// returns at once. Everything runs on the user-interface thread.
+// returns at once. The functions are called from the user-interface thread.
 
 #include <QString>
 #include <QStringList>
@@ -59,5 +60,13 @@ bool rainPlaying();
 qint64 rainOffset();
 // True while the one-at-a-time channel plays a sound.
 bool effectPlaying();
+
+// Sounds the channel has started, and those it played to their end (a sound
+// cut off by the next one does not count as ended). Zero without output.
+struct SoundCounters {
+    int started = 0;
+    int finished = 0;
+};
+SoundCounters soundCounters();
 
 } // namespace talvern
