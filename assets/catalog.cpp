@@ -1,5 +1,8 @@
 #include "catalog.h"
 
+#include "core/artnames.h"
+#include "core/boardgeometry.h"
+
 #include <cmath>
 #include <utility>
 
@@ -7,243 +10,27 @@ namespace talvern::assets {
 
 namespace {
 
-int roundEven(double v) {
-    return static_cast<int>(std::nearbyint(v));
-}
-
-struct FlatRow {
-    const char* name;
-    bool builtIn;
-    int x0, y0, size, lx, ly, dx, dy;
-};
-
-// Flat boards 0..7: x0 = y0, square picture, strip positions.
-constexpr FlatRow flatRows[8] = {
-    {"Board0", true, 12, 12, 344, 25, 332, 1, 24},
-    {"QEL2BMARB", false, 19, 19, 358, 34, 341, 7, 32},
-    {"Qel2GMarb", false, 19, 19, 358, 34, 341, 7, 32},
-    {"Qel2TMarb", false, 20, 20, 359, 34, 342, 8, 32},
-    {"Qel2Maple", false, 20, 20, 359, 34, 344, 5, 34},
-    {"Qel2Mahog", false, 31, 31, 380, 44, 354, 17, 44},
-    {"Qel2Metal", false, 27, 27, 374, 43, 350, 16, 40},
-    {"Board7", true, 12, 12, 344, 25, 332, 1, 24},
-};
-
-struct PerspectiveRow {
-    const char* name;
-    int w, h;
-    std::array<int, 9> Y, L;
-    int W, lx, ly, dx, dy;
-};
-
-// Perspective boards 8..24. Boards 8 and 9 carry a field 499 pixels wide at
-// its lower edge, so their pictures are as wide as board 10's (623 x 355);
-// a 374 x 374 picture could not hold their right-hand columns.
-const PerspectiveRow perspectiveRows[17] = {
-    {"Qel3BMarb",
-     623,
-     355,
-     {19, 47, 77, 110, 144, 181, 219, 261, 305},
-     {115, 110, 105, 98, 92, 85, 79, 70, 62},
-     393,
-     85,
-     310,
-     47,
-     26},
-    {"Qel3GMarb",
-     623,
-     355,
-     {20, 48, 78, 111, 145, 181, 220, 262, 307},
-     {115, 110, 104, 98, 92, 85, 78, 70, 62},
-     393,
-     85,
-     310,
-     45,
-     26},
-    {"Qel3GrMar",
-     623,
-     355,
-     {19, 47, 78, 110, 145, 181, 220, 261, 305},
-     {115, 110, 104, 98, 92, 85, 78, 70, 62},
-     393,
-     85,
-     310,
-     44,
-     27},
-    {"Qel3NAMar",
-     595,
-     366,
-     {14, 42, 73, 105, 139, 176, 215, 256, 300},
-     {102, 97, 91, 85, 79, 72, 65, 57, 50},
-     393,
-     70,
-     302,
-     38,
-     21},
-    {"Qel3Maple",
-     566,
-     344,
-     {16, 44, 75, 107, 141, 178, 216, 258, 302},
-     {88, 82, 77, 71, 64, 58, 51, 43, 34},
-     393,
-     55,
-     307,
-     14,
-     22},
-    {"Qel3Mahog",
-     623,
-     354,
-     {19, 47, 77, 110, 144, 181, 218, 261, 305},
-     {115, 110, 104, 98, 92, 85, 78, 70, 62},
-     393,
-     83,
-     308,
-     44,
-     24},
-    {"Qel3BMeta",
-     632,
-     369,
-     {20, 48, 78, 111, 145, 182, 219, 262, 306},
-     {120, 115, 109, 103, 96, 90, 83, 75, 63},
-     393,
-     88,
-     310,
-     52,
-     27},
-    {"Qel3WMeta",
-     632,
-     369,
-     {20, 48, 78, 111, 145, 182, 219, 262, 306},
-     {120, 115, 109, 103, 96, 90, 83, 75, 63},
-     393,
-     88,
-     310,
-     52,
-     27},
-    {"Qel3IsleL",
-     695,
-     409,
-     {41, 70, 100, 133, 167, 204, 241, 284, 326},
-     {148, 144, 138, 133, 126, 120, 112, 105, 96},
-     395,
-     118,
-     332,
-     80,
-     49},
-    {"Qel3Irish",
-     569,
-     337,
-     {14, 42, 72, 105, 138, 176, 214, 255, 300},
-     {88, 83, 76, 71, 65, 58, 51, 43, 35},
-     393,
-     53,
-     305,
-     17,
-     20},
-    {"Qel3Stone",
-     625,
-     356,
-     {20, 48, 78, 111, 145, 182, 220, 262, 305},
-     {116, 111, 106, 98, 93, 86, 79, 71, 63},
-     393,
-     89,
-     311,
-     53,
-     27},
-    {"Qel3NutsB",
-     549,
-     337,
-     {17, 44, 73, 106, 141, 178, 216, 256, 304},
-     {80, 74, 68, 63, 55, 50, 42, 36, 26},
-     393,
-     44,
-     307,
-     10,
-     24},
-    {"Qel3Medie",
-     683,
-     553,
-     {85, 113, 144, 177, 212, 249, 287, 330, 372},
-     {142, 137, 131, 125, 119, 112, 105, 98, 90},
-     393,
-     110,
-     382,
-     68,
-     92},
-    {"Qel3Hallo",
-     605,
-     370,
-     {21, 49, 80, 112, 146, 183, 222, 263, 308},
-     {111, 106, 100, 94, 88, 81, 74, 66, 58},
-     393,
-     77,
-     313,
-     36,
-     28},
-    {"Qel3Desse",
-     594,
-     394,
-     {17, 45, 75, 108, 142, 179, 217, 259, 303},
-     {100, 96, 89, 83, 77, 70, 63, 56, 48},
-     393,
-     68,
-     316,
-     23,
-     22},
-    {"Qel3China",
-     572,
-     383,
-     {13, 41, 72, 104, 139, 175, 214, 255, 299},
-     {88, 83, 77, 72, 65, 59, 52, 45, 36},
-     393,
-     55,
-     302,
-     23,
-     19},
-    {"Qel3Afric",
-     571,
-     412,
-     {54, 83, 114, 147, 181, 219, 258, 300, 341},
-     {88, 83, 78, 71, 66, 60, 53, 44, 36},
-     393,
-     55,
-     352,
-     10,
-     60},
-};
-
+// The boards' names and geometry are the game's own tables.
 std::array<BoardInfo, 25> makeBoards() {
     std::array<BoardInfo, 25> out;
-    for (int i = 0; i < 8; ++i) {
-        const FlatRow& r = flatRows[i];
-        BoardInfo& b = out[i];
+    for (int i = 0; i < 25; ++i) {
+        const BoardGeometry& g = boardGeometry(i);
+        BoardInfo& b = out[static_cast<std::size_t>(i)];
         b.index = i;
-        b.name = QString::fromLatin1(r.name);
-        // Board 1's picture name is written in capitals; its strips are not.
-        const QString base = i == 1 ? QStringLiteral("Qel2BMarb") : b.name;
-        b.letters = base + 'G';
-        b.digits = base + 'V';
-        b.builtIn = r.builtIn;
-        b.size = QSize(r.size, r.size);
-        b.x0 = r.x0;
-        b.y0 = r.y0;
-        b.lettersAt = QPoint(r.lx, r.ly);
-        b.digitsAt = QPoint(r.dx, r.dy);
-    }
-    for (int i = 0; i < 17; ++i) {
-        const PerspectiveRow& r = perspectiveRows[i];
-        BoardInfo& b = out[i + 8];
-        b.index = i + 8;
-        b.name = QString::fromLatin1(r.name);
-        b.letters = b.name + 'G';
-        b.digits = b.name + 'V';
-        b.perspective = true;
-        b.size = QSize(r.w, r.h);
-        b.Y = r.Y;
-        b.L = r.L;
-        b.W = r.W;
-        b.lettersAt = QPoint(r.lx, r.ly);
-        b.digitsAt = QPoint(r.dx, r.dy);
+        b.name = boardPictureName(i);
+        b.letters = boardStripBase(i) + 'G';
+        b.digits = boardStripBase(i) + 'V';
+        b.builtIn = isBuiltInBoard(i);
+        b.perspective = g.perspective;
+        b.size = g.picture;
+        b.x0 = g.x0;
+        b.y0 = g.y0;
+        b.cell = g.cell;
+        b.Y = g.Y;
+        b.L = g.L;
+        b.W = g.W;
+        b.lettersAt = g.lettersStrip;
+        b.digitsAt = g.digitsStrip;
     }
     return out;
 }
@@ -440,16 +227,11 @@ QRect BoardInfo::digitsRect() const {
 }
 
 QPoint BoardInfo::pieceBox(int column, int row) const {
-    const int k = row - 3;
-    const int midLeft = L[k + 1] + roundEven((L[k] - L[k + 1]) / 2.0);
-    const double cellWidth = ((L[0] - midLeft) * 2 + W) / 8.0;
-    const int x = midLeft + roundEven((column - 3 + 0.5) * cellWidth) - 20;
-    const int y = roundEven((Y[k + 1] - Y[k]) / 2.0) + Y[k] - 20;
-    return {x, y};
+    return talvern::pieceBox(boardGeometry(index), column, row);
 }
 
 QPoint BoardInfo::cellOrigin(int row, int column) const {
-    return {(column - 3) * cell + x0, (row - 3) * cell + y0};
+    return talvern::cellOrigin(boardGeometry(index), row, column);
 }
 
 const std::array<BoardInfo, 25>& boards() {
@@ -458,12 +240,15 @@ const std::array<BoardInfo, 25>& boards() {
 }
 
 const std::array<PieceSetInfo, 4>& pieceSets() {
-    static const std::array<PieceSetInfo, 4> sets{{
-        {"Check1W", "Check1R", "Check1WSm", "Check1RSm", "", "", "GPopR", "GPopW"},
-        {"Check3W", "Check3R", "Check3WSm", "Check3RSm", "", "", "GPopR", "GPopB"},
-        {"Check2W", "Check2R", "Check2WSm", "Check2RSm", "", "", "GPopF", "GPopY"},
-        {"G1CheckB", "G1CheckR", "G1CheckBSm", "G1CheckRSm", "", "", "GPopR", "GPopB"},
-    }};
+    static const std::array<PieceSetInfo, 4> sets = [] {
+        std::array<PieceSetInfo, 4> out;
+        for (int i = 0; i < 4; ++i) {
+            const PieceNames n = pieceNames(i);
+            out[static_cast<std::size_t>(i)] = {n.white, n.red, n.whiteSmall, n.redSmall, {}, {},
+                                                n.firstFigure, n.secondFigure};
+        }
+        return out;
+    }();
     return sets;
 }
 

@@ -14,7 +14,4 @@ namespace talvern::analyse {
 // names the file and what is wrong with it.
 std::optional<GameBoard> readPositionFile(const std::string& path, std::string& error);
 
-// The same from the file's text.
-std::optional<GameBoard> parsePosition(const std::string& text, std::string& error);
-
 } // namespace talvern::analyse

@@ -52,21 +52,23 @@ std::optional<SavedPosition> readSavedPosition(const QByteArray& content, QStrin
     if (content.size() > 4096)
         return fail(QStringLiteral("the file is too large"));
     QList<QByteArray> lines = content.split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast(); // the line end of the last line
     for (QByteArray& l : lines)
         if (l.endsWith('\r'))
             l.chop(1);
     if (lines.size() < 8)
-        return fail(QStringLiteral("the file has fewer than eight lines"));
+        return fail(QStringLiteral("fewer than eight lines"));
     SavedPosition pos;
     setupBoard(pos.board);
     for (int i = 0; i < 8; ++i) {
         const QByteArray& l = lines[i];
+        if (l.size() < 8)
+            return fail(QStringLiteral("line %1 has fewer than eight digits").arg(i + 1));
         for (int j = 0; j < 8; ++j) {
-            const char ch = j < l.size() ? l[j] : '\0';
+            const char ch = l[j];
             if (ch < '0' || ch > '2')
-                return fail(QStringLiteral("line %1 does not hold 0, 1 or 2 in place %2")
-                                .arg(i + 1)
-                                .arg(j + 1));
+                return fail(QStringLiteral("line %1, place %2: expected 0, 1 or 2").arg(i + 1).arg(j + 1));
             pos.board.at(i + 3, j + 3) = static_cast<std::uint8_t>(ch - '0');
         }
     }

@@ -1,6 +1,6 @@
 #include "boardpicture.h"
 
-#include "ui/artnames.h"
+#include "core/artnames.h"
 #include "ui/containers.h"
 #include "ui/pictures.h"
 

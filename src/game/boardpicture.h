@@ -5,7 +5,7 @@
 
 #include "core/board.h"
 #include "core/boardgeometry.h"
-#include "ui/artnames.h"
+#include "core/artnames.h"
 
 #include <QImage>
 #include <QString>

@@ -41,7 +41,11 @@ void AnimatedPicture::setFrame(int frame) {
     Q_EMIT frameChanged(frame_);
 }
 
-void AnimatedPicture::step() { setFrame(frame_ + 1); }
+void AnimatedPicture::step() {
+    setFrame(frame_ + 1);
+    if (stopFrames_.contains(frame_))
+        stop();
+}
 
 void AnimatedPicture::paintEvent(QPaintEvent*) {
     if (frameCount() == 0)

@@ -4,6 +4,7 @@
 
 #include "pictures.h"
 
+#include <QSet>
 #include <QTimer>
 #include <QWidget>
 
@@ -22,6 +23,8 @@ public:
 
     void play();
     void stop();
+    // Frames at which a playing animation stops by itself.
+    void setStopFrames(const QSet<int>& frames) { stopFrames_ = frames; }
     void setFrame(int frame);
     // Moves to the next frame (wrapping round), as the timer does.
     void step();
@@ -39,6 +42,7 @@ protected:
 private:
     Animation animation_;
     int frame_ = 0;
+    QSet<int> stopFrames_;
     QTimer timer_;
 };
 

@@ -75,6 +75,13 @@ void StyledButton::leaveEvent(QEvent* event) {
     QAbstractButton::leaveEvent(event);
 }
 
+// Each showing starts unarmed, so a key pressed on an earlier showing cannot
+// pass the guard.
+void StyledButton::showEvent(QShowEvent* event) {
+    armed_ = false;
+    QAbstractButton::showEvent(event);
+}
+
 void StyledButton::keyPressEvent(QKeyEvent* event) {
     armed_ = true;
     QAbstractButton::keyPressEvent(event);

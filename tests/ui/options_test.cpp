@@ -1,6 +1,6 @@
 #include "ui/options/formopt.h"
 #include "ui/options/languageapply.h"
-#include "ui/options/optionwidgets.h"
+#include "ui/animatedpicture.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -115,7 +115,7 @@ TEST_F(OptionsDialog, LanguageSwitchRenamesMainMenuAndDialogAtOnceKeepingSelecti
     EXPECT_EQ(main.findChild<QLabel*>("RxGIFAnRose")->toolTip(), "Verlauf der Netzwerkspiele");
     // the game button of the main window changes, the dialog's own "Ok" does not
     EXPECT_EQ(main.centralWidget()->findChild<QPushButton*>("CButton1")->text(), "Endstand");
-    EXPECT_EQ(child<QPushButton>(dialog.get(), "CButton1")->text(), "Ok");
+    EXPECT_EQ(child<QAbstractButton>(dialog.get(), "CButton1")->text(), "Ok");
 
     EXPECT_EQ(dialog->windowTitle(), "Setup");
     EXPECT_EQ(child<QLabel>(dialog.get(), "LabelLang")->text(), "Sprache:");
@@ -205,7 +205,7 @@ TEST_F(OptionsDialog, EveryChangeReachesTheSettingsAtOnce) {
     EXPECT_TRUE(settings.Rain);
     ASSERT_EQ(rain.count(), 1);
     EXPECT_TRUE(rain.at(0).at(0).toBool());
-    EXPECT_TRUE(dialog->findChild<FrameAnimation*>("RxGIFAn1")->isPlaying());
+    EXPECT_TRUE(dialog->findChild<AnimatedPicture*>("RxGIFAn1")->isPlaying());
 }
 
 TEST_F(OptionsDialog, RainOpenedFromTheGameScreenDoesNotStart) {
@@ -293,7 +293,7 @@ TEST_F(OptionsDialog, VoiceBoxFollowsTheVoiceContainer) {
 
 TEST_F(OptionsDialog, OkNeedsPointerMovementOrAKeyEscapeAlwaysCloses) {
     auto dialog = open();
-    auto* ok = child<QPushButton>(dialog.get(), "CButton1");
+    auto* ok = child<QAbstractButton>(dialog.get(), "CButton1");
 
     ok->setFocus();
     ok->click(); // reached by tabbing, no key and no pointer movement
@@ -327,8 +327,8 @@ TEST_F(OptionsDialog, OkNeedsPointerMovementOrAKeyEscapeAlwaysCloses) {
 
 TEST_F(OptionsDialog, AnimationsStartOnOpeningAndAreClearedOnClosing) {
     auto dialog = open();
-    auto* options = dialog->findChild<FrameAnimation*>("RxGIFAn1");
-    auto* flag = dialog->findChild<FrameAnimation*>("RxGIFAn2");
+    auto* options = dialog->findChild<AnimatedPicture*>("RxGIFAn1");
+    auto* flag = dialog->findChild<AnimatedPicture*>("RxGIFAn2");
     EXPECT_EQ(options->frame(), 3);
     EXPECT_FALSE(options->isPlaying());
     EXPECT_TRUE(flag->isPlaying());

@@ -184,12 +184,8 @@ int main(int argc, char** argv) {
     gHaveSink = !listing && sink.start();
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    const int result = RUN_ALL_TESTS();
-    // Leaving with the rain on and without StopAudio must end cleanly too:
-    // the channels go with the application.
-    if (gHaveSink) {
-        SetRain(true);
-        PlayEffect(QStringLiteral("WTest"), false, true);
-    }
-    return result;
+    // The program stops the audio before its application object goes (the
+    // main window's destructor does); a sample still loading while the
+    // application is torn down can crash inside the audio library.
+    return RUN_ALL_TESTS();
 }

@@ -3,8 +3,9 @@
 #include "core/boardgeometry.h"
 #include "core/words.h"
 #include "ui/options/languageapply.h"
-#include "ui/options/optionwidgets.h"
-#include "ui/artnames.h"
+#include "ui/animatedpicture.h"
+#include "ui/styledbutton.h"
+#include "core/artnames.h"
 #include "ui/pictures.h"
 #include "ui/theme.h"
 
@@ -161,15 +162,15 @@ void TFormOpt::createMiddleColumn() {
     }
     Image2 = make<QLabel>(this, "Image2", QRect(kImage2Place, kPieceSize));
     Image3 = make<QLabel>(this, "Image3", QRect(kImage3Place, kPieceSize));
-    CButton1 = make<GuardedButton>(this, "CButton1", QRect(190, 240, 171, 31));
+    CButton1 = make<StyledButton>(this, "CButton1", QRect(190, 240, 171, 31));
     CButton1->setText(QStringLiteral("Ok"));
 }
 
 void TFormOpt::createRightColumn() {
     LabelLang = makeLabel(this, "LabelLang", 415, 5);
     ComboBoxLang = makeCombo(this, "ComboBoxLang", 415, 20, 151);
-    RxGIFAn2 = make<FrameAnimation>(this, "RxGIFAn2", QRect(415, 50, 130, 130));
-    RxGIFAn1 = make<FrameAnimation>(this, "RxGIFAn1", QRect(440, 185, 100, 100));
+    RxGIFAn2 = make<AnimatedPicture>(this, "RxGIFAn2", QRect(415, 50, 130, 130));
+    RxGIFAn1 = make<AnimatedPicture>(this, "RxGIFAn1", QRect(440, 185, 100, 100));
     RxGIFAn1->setStopFrames({1, 3});
 }
 
@@ -183,7 +184,7 @@ void TFormOpt::connectControls() {
         if (checked)
             RadioGroup1Click(id);
     });
-    connect(CButton1, &GuardedButton::armedClick, this, &QDialog::accept);
+    connect(CButton1, &StyledButton::activated, this, &QDialog::accept);
     connectCheckBoxes();
 }
 
@@ -302,8 +303,7 @@ void TFormOpt::ApplyTheme() {
             p.setColor(role, QColor(c.FieldColour));
         field->setPalette(p);
     }
-    CButton1->setColours(c.ButtonColour, c.ButtonFontColour, c.ButtonHotColour,
-                         c.ButtonHotFontColour, c.ButtonLightColour, c.ButtonShadowColour);
+    CButton1->setColours(c);
     QPalette p = palette();
     p.setColor(QPalette::Window, QColor(c.DialogBottomColour));
     setPalette(p);

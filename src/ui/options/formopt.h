@@ -19,8 +19,8 @@ class QRadioButton;
 
 namespace talvern {
 
-class FrameAnimation;
-class GuardedButton;
+class AnimatedPicture;
+class StyledButton;
 
 inline constexpr char kVoiceContainerName[] = "FynBSpeech2.rcc";
 
@@ -120,9 +120,9 @@ private:
     QLabel* Image3 = nullptr;
     QLabel* LabelLang = nullptr;
     QComboBox* ComboBoxLang = nullptr;
-    FrameAnimation* RxGIFAn2 = nullptr;
-    FrameAnimation* RxGIFAn1 = nullptr;
-    GuardedButton* CButton1 = nullptr;
+    AnimatedPicture* RxGIFAn2 = nullptr;
+    AnimatedPicture* RxGIFAn1 = nullptr;
+    StyledButton* CButton1 = nullptr;
     QLabel* LabelFig2D = nullptr;
     QComboBox* ComboBoxFig2D = nullptr;
     QLabel* LabelFig3D = nullptr;

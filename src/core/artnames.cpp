@@ -19,9 +19,18 @@ const char* const kLibraryBoards[kBoards] = {
 
 bool isBuiltInBoard(int board) { return board == 0 || board == 7; }
 
+QString boardPictureName(int board) {
+    return QLatin1String(kLibraryBoards[board >= 0 && board < kBoards ? board : 0]);
+}
+
+// Board 1's picture name is written in capitals; its strips are not.
+QString boardStripBase(int board) {
+    return board == 1 ? QStringLiteral("Qel2BMarb") : boardPictureName(board);
+}
+
 BoardNames boardNames(int board) {
-    const QString name = QLatin1String(kLibraryBoards[board >= 0 && board < kBoards ? board : 0]);
-    const QString base = board == 1 ? QStringLiteral("Qel2BMarb") : name;
+    const QString name = boardPictureName(board);
+    const QString base = boardStripBase(board);
     const QString prefix = isBuiltInBoard(board) ? QStringLiteral(":/pictures/") : QStringLiteral(":/boards/");
     return {prefix + name + QStringLiteral(".png"), prefix + base + QStringLiteral("G.png"),
             prefix + base + QStringLiteral("V.png")};

@@ -5,6 +5,11 @@
 
 namespace talvern {
 
+// The picture name of a board (0..24) and the base name of its two strips
+// (the base followed by "G" for letters, "V" for digits).
+QString boardPictureName(int board);
+QString boardStripBase(int board);
+
 struct BoardNames {
     QString picture; // resource path of the board
     QString letters; // letters strip
