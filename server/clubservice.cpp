@@ -286,22 +286,22 @@ Reply ClubService::handle(Page page, const QByteArray& body, const QString& remo
         names.insert(name);
         ordered << name;
     }
-    const RequestSpec* spec = RequestTable::find(page, names);
-    if (!spec)
+    const RequestSpec* definition = RequestTable::find(page, names);
+    if (!definition)
         return bad();
     Request request;
     request.game = game;
     request.remote = remoteAddress;
     for (int i = 0; i < raw->size(); ++i) {
-        auto value = wire::decodeValue(raw->at(i).second, spec->form);
+        auto value = wire::decodeValue(raw->at(i).second, definition->form);
         if (!value)
-            return Reply{400, QStringLiteral("bad"), spec->kind};
-        if (spec->starTail && i == raw->size() - 1 && value->endsWith(u'*'))
+            return Reply{400, QStringLiteral("bad"), definition->kind};
+        if (definition->starTail && i == raw->size() - 1 && value->endsWith(u'*'))
             value->chop(1);
         request.fields.insert(ordered[i], *value);
     }
-    Reply reply = (this->*(spec->handler))(request);
-    reply.kind = spec->kind;
+    Reply reply = (this->*(definition->handler))(request);
+    reply.kind = definition->kind;
     return reply;
 }
 

@@ -6,6 +6,7 @@
 #include "app/menuscreen.h"
 #include "app/gamescreen.h"
 #include "app/menustate.h"
+#include "core/ai/search.h"
 #include "ui/options/formopt.h"
 #include "records/clubaddress.h"
 #include "ui/attentionwindow.h"
@@ -15,6 +16,8 @@
 #include "ui/theme.h"
 
 #include <QAction>
+
+#include <random>
 #include <QComboBox>
 #include <QApplication>
 #include <QLabel>
@@ -235,6 +238,74 @@ TEST(GameScreen, StartsFromThePictureAndTakesADrag) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return flow.turn() == 2; }, 10000));
     EXPECT_TRUE(w.window.action(QStringLiteral("MWon"))->isEnabled());
     EXPECT_TRUE(w.window.history().lines().last().startsWith(QStringLiteral("01. F3:E4 ")));
+}
+
+namespace {
+
+Cell mirrorCell(Cell c) { return c.row == 0 ? c : Cell{13 - c.row, 13 - c.col}; }
+
+ByteGrid mirrorGrid(const ByteGrid& g, bool swapSides) {
+    ByteGrid m;
+    for (int r = 1; r <= 12; ++r)
+        for (int c = 1; c <= 12; ++c) {
+            const std::uint8_t v = g.at(13 - r, 13 - c);
+            m.at(r, c) = !swapSides ? v : v == Side1 ? Side2 : v == Side2 ? Side1 : v;
+        }
+    return m;
+}
+
+} // namespace
+
+// Whole games through the window: the person's moves are pointer drags and
+// right-button releases chosen by the computer's own search on the board seen
+// from the other side; the computer answers; the result comes in the message
+// window of the right kind.
+TEST(GameScreen, WholeGamesPlayedWithThePointer) {
+    for (int firstCourse : {2, 1}) {
+        GameWindow w;
+        w.window.setAnswerForTests(nullptr);
+        QList<int> asked;
+        w.window.setAnswerForTests([&](int kind) {
+            asked.append(kind);
+            return 1;
+        });
+        w.window.runCommand(QStringLiteral("MExitM"));
+        w.window.settings().FirstCourse = firstCourse;
+        w.window.runCommand(QStringLiteral("MGamePC1"));
+        GameFlow& flow = w.window.flow();
+        flow.timer1().setInterval(5);
+        std::mt19937 rng(11);
+        ChainVisited visited = freshChainVisited();
+        QWidget* cv = w.window.canvas();
+        int steps = 0;
+        while (flow.running() && steps < 1500) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !flow.running() || flow.turn() == 2; }, 20000));
+            if (!flow.running())
+                break;
+            if (!flow.chainInProgress())
+                visited = freshChainVisited();
+            ChainVisited v = mirrorGrid(visited, false);
+            const ai::SearchResult r =
+                ai::chooseStep(mirrorGrid(flow.board(), true), mirrorGrid(flow.mask(), false), v,
+                               flow.chainInProgress(), 2, flow.setup().diagonal, rng);
+            ASSERT_TRUE(r.hasMove);
+            if (r.origin.row == 0) {
+                QTest::mouseClick(cv, Qt::RightButton, {}, {850, 580});
+            } else {
+                visited = mirrorGrid(v, false);
+                w.drag(mirrorCell(r.origin), w.at(mirrorCell(r.target)));
+                ASSERT_EQ(flow.board().at(mirrorCell(r.target)), Side2) << steps;
+            }
+            ++steps;
+        }
+        ASSERT_FALSE(flow.running()) << "no result after " << steps << " steps";
+        const GameResult result = flow.result();
+        const int kind = result == GameResult::Won ? 1 : result == GameResult::Lost ? 2 : 18;
+        ASSERT_FALSE(asked.isEmpty());
+        EXPECT_EQ(asked.last(), kind);
+        EXPECT_FALSE(w.window.action(QStringLiteral("MWon"))->isEnabled());
+        EXPECT_GE(w.window.history().lines().size(), 10);
+    }
 }
 
 TEST(GameScreen, LeavingAndClosingAsk) {
