@@ -29,6 +29,13 @@ struct GameSetup {
     QString opponentName;
 };
 
+// The setup while no game runs (mode 0).
+inline GameSetup noGame() {
+    GameSetup s;
+    s.mode = 0;
+    return s;
+}
+
 enum class DropOutcome { Ignored, Step, Jump, Refused };
 
 // A clock that adds up time of day intervals; an interval that reads 23 hours
@@ -123,7 +130,7 @@ private:
 
     std::function<int()> now_;
     Opponent* opponent_ = nullptr;
-    GameSetup setup_{0};
+    GameSetup setup_ = noGame();
     GameBoard board_{};
     MovableMask mask_{};
     ChainVisited visited_{};

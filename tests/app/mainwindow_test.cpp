@@ -7,6 +7,7 @@
 #include "app/gamescreen.h"
 #include "app/menustate.h"
 #include "core/ai/search.h"
+#include "core/words.h"
 #include "ui/options/formopt.h"
 #include "records/clubaddress.h"
 #include "ui/attentionwindow.h"
@@ -356,6 +357,26 @@ TEST(GameScreen, PerspectiveBoardLayout) {
     EXPECT_EQ(w.window.gameScreen()->boardRect(), QRect(10, 45, 683, 553));
     EXPECT_FALSE(w.child("ImCapt")->isVisible());
     EXPECT_GT(w.window.gameScreen()->statusRect().top(), 600);
+}
+
+TEST(MainWindow, LanguageSwitchInTheOptionsRenamesTheMenuAtOnce) {
+    Window w;
+    w.click();
+    auto* languages = w.window.optionsDialog()->findChild<QComboBox*>(QStringLiteral("ComboBoxLang"));
+    ASSERT_NE(languages, nullptr);
+    languages->setCurrentIndex(German);
+    EXPECT_EQ(w.window.findChild<QMenu*>(QStringLiteral("MGame"))->title(), QStringLiteral("Spiel"));
+    EXPECT_EQ(w.window.action(QStringLiteral("MOptions"))->text(), QStringLiteral("Setup"));
+    EXPECT_EQ(w.window.action(QStringLiteral("MExit"))->text(), QStringLiteral("Exit"));
+    EXPECT_EQ(w.window.windowTitle(), QStringLiteral("Talvern"));
+    languages->setCurrentIndex(Russian);
+    EXPECT_EQ(w.window.findChild<QMenu*>(QStringLiteral("MGame"))->title(), QString::fromUtf8("Игра"));
+    EXPECT_EQ(w.window.windowTitle(), QString::fromUtf8("Талверн"));
+    // The settings file written at exit keeps the language.
+    w.window.close();
+    TSettings read;
+    ReadSettings(read, w.folder.path, clubConfig());
+    EXPECT_EQ(read.Language, Russian);
 }
 
 TEST(MenuAvailability, PerScreen) {
