@@ -211,8 +211,8 @@ void MainWindow::connectFlow() {
     GameFlow* f = flow_.get();
     connect(f, &GameFlow::boardChanged, this, &MainWindow::redrawBoard);
     connect(f, &GameFlow::cellsChanged, this, [this](Cell from, Cell to) {
-        picture_.drawCell(from.row, from.col, flow_->board().at(from));
-        picture_.drawCell(to.row, to.col, flow_->board().at(to));
+        picture_.drawCell(from.row, from.col, flow_->board());
+        picture_.drawCell(to.row, to.col, flow_->board());
         canvas_->update(boardArea());
     });
     connect(f, &GameFlow::turnChanged, this, [this](int side) { game_->showTurnHand(side); });

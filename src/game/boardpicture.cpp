@@ -84,25 +84,46 @@ void BoardPicture::setLabelOrientation(int firstMover) {
 QRect BoardPicture::pieceRect(int row, int col) const {
     const BoardGeometry& g = geometry();
     if (g.perspective)
-        return {pieceBox(g, col, row) + QPoint(0, 4), QSize(40, 32)};
+        return {pieceBox(g, col, row), QSize(40, 40)};
     return {cellOrigin(g, row, col), QSize(g.cell, g.cell)};
 }
 
-void BoardPicture::drawCell(int row, int col, int value) {
+void BoardPicture::drawPiece(QPainter& painter, int row, int col, int value) const {
+    if (value == Side1 || value == Side2)
+        painter.drawImage(piecePosition(geometry(), row, col), piece(value));
+}
+
+void BoardPicture::drawCell(int row, int col, const GameBoard& board) {
     QPainter p(&image_);
     const QRect r = pieceRect(row, col);
     p.setCompositionMode(QPainter::CompositionMode_Source);
     p.drawImage(r.topLeft(), clean_, r);
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    if (value == Side1 || value == Side2)
-        p.drawImage(piecePosition(geometry(), row, col), piece(value));
+    if (!geometry().perspective) {
+        drawPiece(p, row, col, board.at(row, col));
+        return;
+    }
+    p.setClipRect(r);
+    for (int rr = std::max(kFieldFirst, row - 2); rr <= std::min(kFieldLast, row + 2); ++rr)
+        for (int cc = std::max(kFieldFirst, col - 1); cc <= std::min(kFieldLast, col + 1); ++cc)
+            if (pieceRect(rr, cc).intersects(r))
+                drawPiece(p, rr, cc, board.at(rr, cc));
 }
 
 void BoardPicture::drawAll(const GameBoard& board) {
-    image_ = clean_;
+    image_ = imageWithout({0, 0}, board);
+}
+
+QImage BoardPicture::imageWithout(Cell cell, const GameBoard& board) const {
+    QImage img = clean_;
+    QPainter p(&img);
     for (int r = kFieldFirst; r <= kFieldLast; ++r)
-        for (int c = kFieldFirst; c <= kFieldLast; ++c)
-            drawCell(r, c, board.at(r, c));
+        for (int c = kFieldFirst; c <= kFieldLast; ++c) {
+            const int v = board.at(r, c);
+            if (!(cell == Cell{r, c}))
+                drawPiece(p, r, c, v);
+        }
+    return img;
 }
 
 const QImage& BoardPicture::piece(int side) const { return side == firstMover_ ? white_ : red_; }

@@ -8,6 +8,7 @@
 #include "core/artnames.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QString>
 
 namespace talvern {
@@ -29,10 +30,14 @@ public:
     // Turns the labels to the first mover and puts the clean picture into the
     // board picture.
     void setLabelOrientation(int firstMover);
-    // Repaints one cell of the board picture with the piece of a side (0: none).
-    void drawCell(int row, int col, int value);
+    // Repaints one cell of the board picture from the board. On a perspective
+    // board the pieces of neighbouring rows that overlap the cell are drawn
+    // again over it, in row order, so nothing of a moved piece is left behind.
+    void drawCell(int row, int col, const GameBoard& board);
     // Clean picture, then every cell row by row.
     void drawAll(const GameBoard& board);
+    // The board picture with every piece but the one on a cell (the drag's background).
+    QImage imageWithout(Cell cell, const GameBoard& board) const;
 
     int board() const { return board_; }
     const BoardGeometry& geometry() const { return boardGeometry(board_); }
@@ -44,6 +49,11 @@ public:
     const QImage& smallPiece(int side) const;
     // The rectangle of the clean picture that lies under the piece of a cell.
     QRect pieceRect(int row, int col) const;
+
+private:
+    void drawPiece(QPainter& painter, int row, int col, int value) const;
+
+public:
 
 private:
     int board_ = 0;

@@ -11,14 +11,7 @@ bool PointerInput::press(QPoint p, Qt::MouseButton button) {
     if (!flow_.pick(cell))
         return false;
     inHand_ = true;
-    bufferA_ = picture_.image();
-    const QRect r = picture_.geometry().perspective
-                        ? QRect(piecePosition(picture_.geometry(), cell.row, cell.col), QSize(40, 40))
-                        : picture_.pieceRect(cell.row, cell.col);
-    QPainter painter(&bufferA_);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(r.topLeft(), picture_.clean(), r);
-    painter.end();
+    bufferA_ = picture_.imageWithout(cell, flow_.board());
     grabOffset_ = p - piecePosition(picture_.geometry(), cell.row, cell.col);
     bufferB_ = bufferA_;
     QPainter b(&bufferB_);
