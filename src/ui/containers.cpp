@@ -28,6 +28,7 @@ QString findContainer(const QString& fileName) {
         places.append(QDir(folder).absoluteFilePath(fileName));
     places << QStringList{exe.absoluteFilePath(fileName),
                              exe.absoluteFilePath(QStringLiteral("../") + fileName),
+                             exe.absoluteFilePath(QStringLiteral("../share/talvern/") + fileName),
                              QDir(QStringLiteral(TALVERN_DATA_DIR)).absoluteFilePath(fileName)};
     for (const QString& path : places)
         if (QFileInfo(path).isFile())

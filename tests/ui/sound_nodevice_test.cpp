@@ -56,10 +56,12 @@ TEST(Voice, NamesByLanguage) {
 
 TEST(Voice, SearchOrderIsProgramFolderThenUpThenInstalled) {
     const QStringList folders = voiceSearchFolders();
-    ASSERT_EQ(folders.size(), 3);
+    ASSERT_EQ(folders.size(), 4);
     EXPECT_EQ(folders[0], QCoreApplication::applicationDirPath());
     EXPECT_TRUE(folders[0].startsWith(folders[1]));
-    EXPECT_TRUE(folders[2].endsWith(QStringLiteral("/share/talvern")));
+    // Beside an installed executable, then the data folder fixed at build time.
+    EXPECT_EQ(folders[2], folders[1] + QStringLiteral("/share/talvern"));
+    EXPECT_TRUE(folders[3].endsWith(QStringLiteral("/share/talvern")));
     QTemporaryDir dir;
     QFile bad(dir.filePath(voiceContainerName()));
     ASSERT_TRUE(bad.open(QIODevice::WriteOnly));

@@ -265,6 +265,7 @@ QString voiceContainerName() {
 QStringList voiceSearchFolders() {
     const QString program = QCoreApplication::applicationDirPath();
     return {program, QDir::cleanPath(program + QStringLiteral("/..")),
+            QDir::cleanPath(program + QStringLiteral("/../share/talvern")),
             QStringLiteral(TALVERN_INSTALLED_DATA_DIR)};
 }
 
