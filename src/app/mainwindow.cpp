@@ -51,8 +51,7 @@ const QStringList kBuiltCommands{
     QStringLiteral("MLoad"),    QStringLiteral("MSaveH"),  QStringLiteral("MOptions"),
     QStringLiteral("MExitM"),   QStringLiteral("MExit"),   QStringLiteral("MAbout"),
     QStringLiteral("MChamp"),   QStringLiteral("MNet"),
-    QStringLiteral("CButton2"), QStringLiteral("CButton4"), QStringLiteral("CButton5"),
-    QStringLiteral("CButton6"),
+    QStringLiteral("CButton2"),
 };
 
 // Message window kinds.
@@ -68,8 +67,6 @@ enum Kind {
     KindSurrender = 12,
     KindDrawn = 18,
 };
-
-constexpr int kSidePanelColour = 8421631; // light red, as a Windows colour value
 
 QString quoted(const QString& s) { return QLatin1Char('"') + s + QLatin1Char('"'); }
 
@@ -146,9 +143,6 @@ void MainWindow::FormCreate() {
                 [this, control] { clubButtonClicked(control); });
         clubButtons_.append(button);
     }
-    for (StyledButton* b : game_->buttons())
-        b->setStyleSheet(QStringLiteral("background: %1")
-                             .arg(QColor(fromWindowsColour(kSidePanelColour)).name()));
     connectSideButtons();
     connectFlow();
     formOpt_ = new TFormOpt(settings_, QCoreApplication::applicationDirPath(), this);
@@ -251,13 +245,13 @@ void MainWindow::applyMenuState(Screen screen, GameKindInfo kind) {
         it.value()->setEnabled(on.value(it.key()) && kBuiltCommands.contains(it.key()));
     for (auto it = menus_.begin(); it != menus_.end(); ++it)
         it.value()->menuAction()->setEnabled(on.value(it.key()));
-    for (int i = 1; i <= 6; ++i) {
-        const QString name = QStringLiteral("CButton%1").arg(i);
-        const bool enabled = i == 5 || (on.value(name, on.value(QLatin1String(i == 4   ? "MSave"
-                                                                                  : i == 6 ? "MExitM"
-                                                                                           : "")))
-                                        && kBuiltCommands.contains(name));
-        game_->button(i)->setEnabled(enabled);
+    // Each side-panel button follows its own entry of the availability table or,
+    // where it has none, its menu item; "Setup" is always on.
+    const char* const sideItems[6] = {"CButton1", "CButton2", "CButton3", "MSave", nullptr, "MExitM"};
+    for (int i = 0; i < 6; ++i) {
+        const char* item = sideItems[i];
+        game_->button(i + 1)->setEnabled(
+            !item || (on.value(QLatin1String(item)) && kBuiltCommands.contains(QLatin1String(item))));
     }
 }
 

@@ -9,6 +9,7 @@
 #include "core/ai/search.h"
 #include "core/words.h"
 #include "ui/options/formopt.h"
+#include "ui/styledbutton.h"
 #include "records/clubaddress.h"
 #include "ui/attentionwindow.h"
 #include "ui/containers.h"
@@ -216,6 +217,10 @@ TEST(GameScreen, StartsFromThePictureAndTakesADrag) {
     EXPECT_TRUE(w.window.action(QStringLiteral("MLoad"))->isEnabled());
     GameFlow& flow = w.window.flow();
     ASSERT_EQ(flow.turn(), 2);
+    // Side panel of a single game: no score (not a tournament), no draw (not a network game).
+    const bool expected[6] = {false, true, false, true, true, true};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(w.window.gameScreen()->button(i + 1)->isEnabled(), expected[i]) << "CButton" << i + 1;
 
     // Dropped on its own cell: refused, nothing changes.
     w.drag({8, 8}, w.at({8, 8}));
