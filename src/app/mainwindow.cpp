@@ -315,8 +315,10 @@ void MainWindow::FormPaint() {
     LoadMenuPictures();
     if (!loadVoice()) {
         settings_.Voice = false;
-        ShowAttention(this, wordText(w::CantFind, settings_.Language) +
-                                QStringLiteral("FynBSpeech2.rcc"));
+        // Shown once this paint is over: a modal window must not open inside it.
+        const QString notice =
+            wordText(w::CantFind, settings_.Language) + QStringLiteral("FynBSpeech2.rcc");
+        QTimer::singleShot(0, this, [this, notice] { ShowAttention(this, notice); });
     }
     WriteSettings(settings_, folder_.path);
     timer2_.start();
@@ -687,8 +689,9 @@ void MainWindow::loadBoardPicture() {
     const BoardPicture::Loaded loaded = picture_.loadBoardPicture(settings_.Board);
     if (loaded.containerMissing) {
         settings_.Board = 0;
-        ShowAttention(this, wordText(w::CantFind, settings_.Language) +
-                                QLatin1String(kBoardContainer));
+        const QString notice =
+            wordText(w::CantFind, settings_.Language) + QLatin1String(kBoardContainer);
+        QTimer::singleShot(0, this, [this, notice] { ShowAttention(this, notice); });
     }
 }
 

@@ -20,6 +20,7 @@
 #include <QAction>
 
 #include <random>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QApplication>
 #include <QLabel>
@@ -65,6 +66,20 @@ TEST(MainWindow, FixedClientAreaAndTitle) {
     EXPECT_EQ(w.window.windowTitle(), QStringLiteral("Talvern"));
     EXPECT_FALSE(w.window.windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_EQ(w.window.minimumSize(), w.window.maximumSize());
+}
+
+TEST(MainWindow, StartsWithoutTheVoiceContainer) {
+    // The tests run where the voice container is not found.
+    notices().clear();
+    Window w;
+    QTRY_VERIFY(!notices().isEmpty());
+    EXPECT_EQ(notices().first(), QStringLiteral("Can`t find FynBSpeech2.rcc"));
+    EXPECT_FALSE(w.window.settings().Voice);
+    EXPECT_TRUE(w.window.introShown());
+    TFormOpt* options = w.window.optionsDialog();
+    options->show();
+    EXPECT_FALSE(options->findChild<QCheckBox*>(QStringLiteral("CheckBoxVoice"))->isEnabled());
+    options->close();
 }
 
 TEST(MainWindow, IntroThenClickShowsMenuScreen) {
