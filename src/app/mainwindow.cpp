@@ -76,19 +76,6 @@ bool isLocalTournament(const GameSetup& s) {
     return !s.network && ((s.mode >= 1 && s.mode <= 6) || s.mode == 10);
 }
 
-// Theme 0 sets blue to green; theme 1 exchanges red and green.
-QImage RecolourPicture(const QImage& picture, int theme) {
-    QImage img = picture.convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < img.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
-        for (int x = 0; x < img.width(); ++x) {
-            const QRgb p = line[x];
-            line[x] = theme == 1 ? qRgba(qGreen(p), qRed(p), qBlue(p), qAlpha(p))
-                                 : qRgba(qRed(p), qGreen(p), qGreen(p), qAlpha(p));
-        }
-    }
-    return img;
-}
 
 } // namespace
 

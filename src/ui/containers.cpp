@@ -21,18 +21,19 @@ QStringList& extraFolders() {
 
 void addContainerFolder(const QString& folder) { extraFolders().append(folder); }
 
+QStringList containerFolders() {
+    const QString exe = QCoreApplication::applicationDirPath();
+    return extraFolders() + QStringList{exe, QDir::cleanPath(exe + QStringLiteral("/..")),
+                                        QDir::cleanPath(exe + QStringLiteral("/../share/talvern")),
+                                        QStringLiteral(TALVERN_DATA_DIR)};
+}
+
 QString findContainer(const QString& fileName) {
-    const QDir exe(QCoreApplication::applicationDirPath());
-    QStringList places;
-    for (const QString& folder : extraFolders())
-        places.append(QDir(folder).absoluteFilePath(fileName));
-    places << QStringList{exe.absoluteFilePath(fileName),
-                             exe.absoluteFilePath(QStringLiteral("../") + fileName),
-                             exe.absoluteFilePath(QStringLiteral("../share/talvern/") + fileName),
-                             QDir(QStringLiteral(TALVERN_DATA_DIR)).absoluteFilePath(fileName)};
-    for (const QString& path : places)
+    for (const QString& folder : containerFolders()) {
+        const QString path = QDir(folder).absoluteFilePath(fileName);
         if (QFileInfo(path).isFile())
             return QDir::cleanPath(path);
+    }
     return {};
 }
 

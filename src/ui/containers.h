@@ -3,11 +3,17 @@
 // folder of the executable, then one folder up, then the installed data folder.
 
 #include <QString>
+#include <QStringList>
 
 namespace talvern {
 
 // Another folder to search first (a test's build tree, for example).
 void addContainerFolder(const QString& folder);
+
+// Where containers are looked for, in order: the added folders, the folder of
+// the executable, one folder up, share/talvern beside the executable's folder,
+// and the data folder fixed when the program was built.
+QStringList containerFolders();
 
 // The path of the container file, or an empty string when it is nowhere.
 QString findContainer(const QString& fileName);

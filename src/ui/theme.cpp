@@ -54,4 +54,17 @@ void FillGradient(QRgb top, QRgb bottom, int firstRow, int endRow, QPainter& pai
     }
 }
 
+QImage RecolourPicture(const QImage& picture, int theme) {
+    QImage img = picture.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < img.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = 0; x < img.width(); ++x) {
+            const QRgb p = line[x];
+            line[x] = theme == 1 ? qRgba(qGreen(p), qRed(p), qBlue(p), qAlpha(p))
+                                 : qRgba(qRed(p), qGreen(p), qGreen(p), qAlpha(p));
+        }
+    }
+    return img;
+}
+
 } // namespace talvern

@@ -2,6 +2,7 @@
 // The two colour themes and the vertical gradient that windows paint.
 
 #include <QColor>
+#include <QImage>
 
 class QPainter;
 
@@ -45,5 +46,9 @@ QRgb gradientRow(QRgb top, QRgb bottom, int i, int n);
 // width. A control that must look transparent over its window's gradient calls
 // this with firstRow = -its top and endRow = window height - its top.
 void FillGradient(QRgb top, QRgb bottom, int firstRow, int endRow, QPainter& painter, int width);
+
+// Recolours a picture for the game screen: theme 0 sets blue to the value of
+// green, theme 1 exchanges red and green (a green picture becomes cyan or red).
+QImage RecolourPicture(const QImage& picture, int theme);
 
 } // namespace talvern

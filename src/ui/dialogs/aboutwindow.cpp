@@ -1,7 +1,8 @@
 #include "aboutwindow.h"
 
+#include "core/words.h"
+
 #include "dialogparts.h"
-#include "dialogwords.h"
 #include "fadingtext.h"
 #include "ui/animatedpicture.h"
 #include "ui/pictures.h"
@@ -87,16 +88,7 @@ void TFormAbout::setSiteAddresses(const QString& first, const QString& second) {
 }
 
 QImage TFormAbout::recolourForTheme(const QImage& picture, int theme) {
-    QImage img = picture.convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < img.height(); ++y) {
-        auto* row = reinterpret_cast<QRgb*>(img.scanLine(y));
-        for (int x = 0; x < img.width(); ++x) {
-            const QRgb p = row[x];
-            row[x] = theme == 1 ? qRgba(qGreen(p), qRed(p), qBlue(p), qAlpha(p))
-                                : qRgba(qRed(p), qGreen(p), qGreen(p), qAlpha(p));
-        }
-    }
-    return img;
+    return RecolourPicture(picture, theme);
 }
 
 void TFormAbout::prepare() {
@@ -116,7 +108,7 @@ void TFormAbout::prepare() {
     fading_->setLines({});
     siteTitle_->setFont(comicPixels(16));
     siteTitle_->setStyleSheet(text);
-    siteTitle_->setText(wordText(dw::OfficialSite, language_));
+    siteTitle_->setText(wordText(w::OfficialSite, language_));
     siteLink_->setFont(comicPixels(16));
     siteLink_->clear();
     logo_->play();

@@ -1,7 +1,8 @@
 #include "infowindow.h"
 
+#include "core/words.h"
+
 #include "dialogparts.h"
-#include "dialogwords.h"
 #include "ui/animatedpicture.h"
 #include "ui/fynlabel/fynlabel.h"
 #include "ui/styledbutton.h"
@@ -108,11 +109,11 @@ QList<QStringList> TFormInfo::tableRows() const {
                          withoutTrailingBlanks(g.firstName) + QStringLiteral(" / ") + g.secondName,
                          g.firstScore + QLatin1Char(':') + g.secondScore});
     } else {
-        const Word* labels[10] = {&dw::InTotalRounds,     &dw::InTotalPrizes,
-                                  &dw::InTotalPenalties,  &dw::InTotalDrawnGames,
-                                  &dw::GeneralScore,      &dw::RoundsInCycle,
-                                  &dw::PrizesInCycle,     &dw::PenaltiesInCycle,
-                                  &dw::DrawnGamesInCycle, &dw::ScoreInCycle};
+        const Word* labels[10] = {&w::InTotalRounds,     &w::InTotalPrizes,
+                                  &w::InTotalPenalties,  &w::InTotalDrawnGames,
+                                  &w::GeneralScore,      &w::RoundsInCycle,
+                                  &w::PrizesInCycle,     &w::PenaltiesInCycle,
+                                  &w::DrawnGamesInCycle, &w::ScoreInCycle};
         for (int i = 0; i < 10; ++i)
             rows.append({wordText(*labels[i], language_), player_.values[static_cast<size_t>(i)]});
     }
@@ -188,8 +189,8 @@ void TFormInfo::layOutNetworkGames() {
     if (readNetworkGames_)
         networkGames_ = readNetworkGames_();
     setWindowTitle(wordText(w::HistoryOfNetworkGames, language_));
-    placeHeading(heading1_, wordText(dw::History, language_), 28, 20, 350);
-    placeHeading(heading2_, wordText(dw::OfNetworkGames, language_), 28, 90, 350);
+    placeHeading(heading1_, wordText(w::History, language_), 28, 20, 350);
+    placeHeading(heading2_, wordText(w::OfNetworkGames, language_), 28, 90, 350);
     picture_->setAnimation(dialogAnimation(QStringLiteral("GRose")));
     picture_->move(360, 5);
     picture_->setFrame(10);
@@ -198,7 +199,7 @@ void TFormInfo::layOutNetworkGames() {
 
 void TFormInfo::layOutPlayer() {
     const QString name = withoutTrailingBlanks(player_.name);
-    setWindowTitle(wordText(dw::InformationAboutPlayer, language_) + name);
+    setWindowTitle(wordText(w::InformationAboutPlayer, language_) + name);
     const NameHeadline h = playerNameHeadline(name, slot_ == kClubMemberSlot);
     placeHeading(heading1_, name, h.points, h.top, 335);
     picture_->setAnimation(dialogAnimation(QStringLiteral("GInfo")));

@@ -1,7 +1,8 @@
 #include "messagewindow.h"
 
+#include "core/words.h"
+
 #include "dialogparts.h"
-#include "dialogwords.h"
 #include "ui/animatedpicture.h"
 #include "ui/fynlabel/fynlabel.h"
 #include "ui/styledbutton.h"
@@ -30,18 +31,18 @@ const QuestionKind kQuestions[] = {
     {5, &w::ToLeaveGame, nullptr, "GExit2"},
     {6, &w::ToLeaveGame, &w::PartyLost, "GExit2"},
     {7, &w::ToLeaveGame, &w::ScoreLost, "GExit2"},
-    {8, &dw::ToLeaveInMenu, nullptr, "GBack"},
-    {9, &dw::ToLeaveInMenu, &w::PartyLost, "GBack"},
-    {10, &dw::ToLeaveInMenu, &w::ScoreLost, "GBack"},
-    {11, &dw::ThreeIdenticalCourses, nullptr, "GZnak1"},
-    {12, &dw::WishToSurrender, nullptr, "GZnak2"},
-    {13, &dw::WishToOfferDraw, nullptr, "GZnak2"},
-    {14, &dw::AgreeDraw, nullptr, "GZnak2"},
-    {15, &dw::OpponentSurrendered, nullptr, "GZnak1"},
-    {16, &dw::OpponentAgreedDraw, nullptr, "GZnak1"},
-    {17, &dw::OpponentDisagreedDraw, nullptr, "GZnak1"},
-    {19, &dw::YourTimeIsUp, nullptr, "GZnak1"},
-    {20, &dw::OpponentTimeExpired, nullptr, "GZnak1"},
+    {8, &w::ToLeaveToMenu, nullptr, "GBack"},
+    {9, &w::ToLeaveToMenu, &w::PartyLost, "GBack"},
+    {10, &w::ToLeaveToMenu, &w::ScoreLost, "GBack"},
+    {11, &w::ThreeIdenticalCourses, nullptr, "GZnak1"},
+    {12, &w::WishToSurrender, nullptr, "GZnak2"},
+    {13, &w::WishToOfferDraw, nullptr, "GZnak2"},
+    {14, &w::AgreeToDraw, nullptr, "GZnak2"},
+    {15, &w::OpponentSurrendered, nullptr, "GZnak1"},
+    {16, &w::OpponentAgreedDraw, nullptr, "GZnak1"},
+    {17, &w::OpponentDisagreedDraw, nullptr, "GZnak1"},
+    {19, &w::YourTimeIsUp, nullptr, "GZnak1"},
+    {20, &w::OpponentTimeExpired, nullptr, "GZnak1"},
 };
 
 const QuestionKind* questionKind(int kind) {
@@ -162,7 +163,7 @@ void TFormQuest::layOutResult() {
     setFixedSize(470, 130);
     picture_->move(5, 35);
     const Word& headline =
-        kind_ == 1 ? dw::YouHaveWon : (kind_ == 2 ? dw::YouHaveLost : dw::DrawnGameExclaimed);
+        kind_ == 1 ? w::YouHaveWon : (kind_ == 2 ? w::YouHaveLost : w::DrawnGameResult);
     headline_->setFontSize(24);
     headline_->setCaption(wordText(headline, language_));
     headline_->setGeometry(120, 15, 330, 50);
@@ -182,10 +183,10 @@ void TFormQuest::layOutTop10() {
     const bool in = kind_ == 3;
     const QString score =
         wordText(w::Score, language_) + QStringLiteral(": ") + score_ + QStringLiteral("; ");
-    headline_->setCaption(wordText(in ? dw::GotInTop10 : dw::NotGotInTop10, language_));
-    secondLine_->setCaption(in ? score + wordText(dw::Place, language_) + QStringLiteral(": ") +
+    headline_->setCaption(wordText(in ? w::GotInTop10 : w::NotGotInTop10, language_));
+    secondLine_->setCaption(in ? score + wordText(w::Place, language_) + QStringLiteral(": ") +
                                      QString::number(place_)
-                               : score + wordText(dw::OurRegrets, language_));
+                               : score + wordText(w::OurRegrets, language_));
     for (TFynLabel* l : {headline_, secondLine_}) {
         l->setFontSize(16);
         l->show();

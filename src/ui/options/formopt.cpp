@@ -4,6 +4,7 @@
 #include "core/words.h"
 #include "ui/options/languageapply.h"
 #include "ui/animatedpicture.h"
+#include "ui/containers.h"
 #include "ui/styledbutton.h"
 #include "core/artnames.h"
 #include "ui/pictures.h"
@@ -90,7 +91,8 @@ QString findVoiceContainer(const QString& programFolder) {
         if (QFileInfo(candidate).isFile())
             return QFileInfo(candidate).absoluteFilePath();
     }
-    return {};
+    // Then wherever the program itself looks (an installed copy, for one).
+    return findContainer(QLatin1String(kVoiceContainerName));
 }
 
 TFormOpt::TFormOpt(TSettings& settings, const QString& programFolder, QWidget* parent)

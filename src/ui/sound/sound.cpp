@@ -1,5 +1,7 @@
 #include "sound.h"
 
+#include "ui/containers.h"
+
 #include "wave.h"
 
 #include <QAudioDevice>
@@ -262,12 +264,7 @@ QString voiceContainerName() {
     return QStringLiteral("FynBSpeech2.rcc");
 }
 
-QStringList voiceSearchFolders() {
-    const QString program = QCoreApplication::applicationDirPath();
-    return {program, QDir::cleanPath(program + QStringLiteral("/..")),
-            QDir::cleanPath(program + QStringLiteral("/../share/talvern")),
-            QStringLiteral(TALVERN_INSTALLED_DATA_DIR)};
-}
+QStringList voiceSearchFolders() { return containerFolders(); }
 
 bool loadVoice(const QStringList& folders) {
     unloadVoice();
