@@ -215,9 +215,6 @@ void MainWindow::connectFlow() {
 void MainWindow::applyLanguage() {
     const bool network = flow_->inGame() && flow_->setup().network;
     applyMainWindowLanguage(this, settings_.Language, network);
-    menus_.value(QStringLiteral("MClub"))->setTitle(wordText(w::Club, settings_.Language));
-    actions_.value(QStringLiteral("MPapa"))->setText(wordText(w::Dedication, settings_.Language));
-    setWindowTitle(wordText(w::Talvern, settings_.Language));
     for (StyledButton* b : game_->buttons())
         b->setFont(uiFont(settings_.Language, settings_.Language == German ? 13 : 16));
     if (captionInUse_)

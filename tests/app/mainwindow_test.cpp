@@ -6,7 +6,7 @@
 #include "app/menuscreen.h"
 #include "app/gamescreen.h"
 #include "app/menustate.h"
-#include "core/ai/search.h"
+#include "support/mirroredchooser.h"
 #include "core/words.h"
 #include "ui/options/formopt.h"
 #include "ui/styledbutton.h"
@@ -18,8 +18,6 @@
 #include "ui/theme.h"
 
 #include <QAction>
-
-#include <random>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QApplication>
@@ -261,22 +259,6 @@ TEST(GameScreen, StartsFromThePictureAndTakesADrag) {
     EXPECT_TRUE(w.window.history().lines().last().startsWith(QStringLiteral("01. F3:E4 ")));
 }
 
-namespace {
-
-Cell mirrorCell(Cell c) { return c.row == 0 ? c : Cell{13 - c.row, 13 - c.col}; }
-
-ByteGrid mirrorGrid(const ByteGrid& g, bool swapSides) {
-    ByteGrid m;
-    for (int r = 1; r <= 12; ++r)
-        for (int c = 1; c <= 12; ++c) {
-            const std::uint8_t v = g.at(13 - r, 13 - c);
-            m.at(r, c) = !swapSides ? v : v == Side1 ? Side2 : v == Side2 ? Side1 : v;
-        }
-    return m;
-}
-
-} // namespace
-
 // Whole games through the window: the person's moves are pointer drags and
 // right-button releases chosen by the computer's own search on the board seen
 // from the other side; the computer answers; the result comes in the message
@@ -295,27 +277,20 @@ TEST(GameScreen, WholeGamesPlayedWithThePointer) {
         w.window.runCommand(QStringLiteral("MGamePC1"));
         GameFlow& flow = w.window.flow();
         flow.timer1().setInterval(5);
-        std::mt19937 rng(11);
-        ChainVisited visited = freshChainVisited();
+        testsupport::MirroredChooser chooser(11);
         QWidget* cv = w.window.canvas();
         int steps = 0;
         while (flow.running() && steps < 1500) {
             ASSERT_TRUE(QTest::qWaitFor([&] { return !flow.running() || flow.turn() == 2; }, 20000));
             if (!flow.running())
                 break;
-            if (!flow.chainInProgress())
-                visited = freshChainVisited();
-            ChainVisited v = mirrorGrid(visited, false);
-            const ai::SearchResult r =
-                ai::chooseStep(mirrorGrid(flow.board(), true), mirrorGrid(flow.mask(), false), v,
-                               flow.chainInProgress(), 2, flow.setup().diagonal, rng);
-            ASSERT_TRUE(r.hasMove);
-            if (r.origin.row == 0) {
+            const testsupport::LocalStep s = chooser.next(flow);
+            ASSERT_TRUE(s.hasMove);
+            if (s.endsChain) {
                 QTest::mouseClick(cv, Qt::RightButton, {}, {850, 580});
             } else {
-                visited = mirrorGrid(v, false);
-                w.drag(mirrorCell(r.origin), w.at(mirrorCell(r.target)));
-                ASSERT_EQ(flow.board().at(mirrorCell(r.target)), Side2) << steps;
+                w.drag(s.from, w.at(s.to));
+                ASSERT_EQ(flow.board().at(s.to), Side2) << steps;
             }
             ++steps;
         }

@@ -2,9 +2,9 @@
 // of the real computer opponent against a mirrored computer playing the local
 // side, turns, chains, clocks, passes, resignation and leaving.
 
-#include "core/ai/search.h"
 #include "game/computeropponent.h"
 #include "game/gameflow.h"
+#include "support/mirroredchooser.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
@@ -12,62 +12,32 @@
 
 #include <gtest/gtest.h>
 
-#include <random>
 
 using namespace talvern;
 
 namespace {
 
-Cell mirror(Cell c) { return c.row == 0 ? c : Cell{13 - c.row, 13 - c.col}; }
-
-// The board seen from the other side: turned by 180 degrees, sides exchanged.
-GameBoard mirrored(const GameBoard& b) {
-    GameBoard m = b;
-    for (int r = 1; r <= 12; ++r)
-        for (int c = 1; c <= 12; ++c) {
-            const std::uint8_t v = b.at(13 - r, 13 - c);
-            m.at(r, c) = v == Side1 ? Side2 : v == Side2 ? Side1 : v;
-        }
-    return m;
-}
-
-ByteGrid mirroredGrid(const ByteGrid& g) {
-    ByteGrid m;
-    for (int r = 1; r <= 12; ++r)
-        for (int c = 1; c <= 12; ++c)
-            m.at(r, c) = g.at(13 - r, 13 - c);
-    return m;
-}
-
-// Plays the local side with the computer's own search on the mirrored board.
+// Plays the local side through the flow's own pick and drop.
 class MirroredPlayer {
 public:
-    explicit MirroredPlayer(GameFlow& flow) : flow_(flow), rng_(7) {}
+    explicit MirroredPlayer(GameFlow& flow) : flow_(flow), chooser_(7) {}
 
     // One step of the local side; false when it could not act.
     bool step() {
-        if (!flow_.chainInProgress())
-            visited_ = freshChainVisited();
-        ChainVisited v = mirroredGrid(visited_);
-        const ai::SearchResult r =
-            ai::chooseStep(mirrored(flow_.board()), mirroredGrid(flow_.mask()), v,
-                           flow_.chainInProgress(), 2, flow_.setup().diagonal, rng_);
-        if (!r.hasMove)
+        const testsupport::LocalStep s = chooser_.next(flow_);
+        if (!s.hasMove)
             return false;
-        if (r.origin.row == 0)
+        if (s.endsChain)
             return flow_.endChainByRightButton();
-        const Cell from = mirror(r.origin), to = mirror(r.target);
-        visited_ = mirroredGrid(v);
-        if (!flow_.pick(from))
+        if (!flow_.pick(s.from))
             return false;
-        const DropOutcome o = flow_.drop(to);
+        const DropOutcome o = flow_.drop(s.to);
         return o == DropOutcome::Step || o == DropOutcome::Jump;
     }
 
 private:
     GameFlow& flow_;
-    std::mt19937 rng_;
-    ChainVisited visited_ = freshChainVisited();
+    testsupport::MirroredChooser chooser_;
 };
 
 struct Fixture {
