@@ -44,5 +44,6 @@ int main(int argc, char* argv[]) {
     }
     talvern::MainWindow window(folder);
     window.show();
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    return window.refusedRecords() ? 1 : status;
 }

@@ -50,8 +50,8 @@ const QStringList kBuiltCommands{
     QStringLiteral("MGamePC1"), QStringLiteral("MWon"),    QStringLiteral("MSave"),
     QStringLiteral("MLoad"),    QStringLiteral("MSaveH"),  QStringLiteral("MOptions"),
     QStringLiteral("MExitM"),   QStringLiteral("MExit"),   QStringLiteral("MAbout"),
-    QStringLiteral("MChamp"),   QStringLiteral("MNet"),
-    QStringLiteral("CButton2"),
+    QStringLiteral("MChamp"),   QStringLiteral("MNet"),    QStringLiteral("MGamePCT"),
+    QStringLiteral("MScore"),   QStringLiteral("CButton1"), QStringLiteral("CButton2"),
 };
 
 // Message window kinds.
@@ -72,15 +72,11 @@ QString quoted(const QString& s) { return QLatin1Char('"') + s + QLatin1Char('"'
 
 const char* const kVoicePrefixes[] = {"WEngM", "WRusM", "WDeuM", "WFraF"};
 
-bool isLocalTournament(const GameSetup& s) {
-    return !s.network && ((s.mode >= 1 && s.mode <= 6) || s.mode == 10);
-}
-
 
 } // namespace
 
 MainWindow::MainWindow(ProgramFolder folder, QWidget* parent)
-    : QMainWindow(parent), folder_(std::move(folder)) {
+    : QMainWindow(parent), folder_(std::move(folder)), records_(folder_.path) {
     FormCreate();
 }
 
@@ -138,6 +134,7 @@ void MainWindow::FormCreate() {
     connect(formOpt_, &TFormOpt::boardChanged, this, &MainWindow::loadBoardPicture);
     connect(formOpt_, &TFormOpt::pieceSetChanged, this, &MainWindow::loadPiecePictures);
     connect(formOpt_, &TFormOpt::rainChanged, this, [](bool play) { SetRain(play); });
+    createMembersTable();
     StartAudio();
     applyMenuState(Screen::StartUp);
     if (auto* s = screen()) {
@@ -304,7 +301,11 @@ void MainWindow::FormPaint() {
             wordText(w::CantFind, settings_.Language) + QStringLiteral("FynBSpeech2.rcc");
         QTimer::singleShot(0, this, [this, notice] { ShowAttention(this, notice); });
     }
-    WriteSettings(settings_, folder_.path);
+    if (!readRecordsAtStartUp())
+        return;
+    // Records labelled "kaq" leave the settings file as it is at start-up.
+    if (records_.label() != QLatin1String("kaq"))
+        WriteSettings(settings_, folder_.path);
     timer2_.start();
 }
 
@@ -430,6 +431,8 @@ void MainWindow::runCommand(const QString& name) {
         close();
     else if (name == QLatin1String("MGamePC1") && menuShown_)
         startSingleGame();
+    else if (name == QLatin1String("MGamePCT") && menuShown_)
+        openMembersTable();
     else if (name == QLatin1String("MWon") && flow_->running() && flow_->turn() == 2 &&
              ask(KindSurrender) == 1)
         flow_->resign();
@@ -445,12 +448,13 @@ void MainWindow::runCommand(const QString& name) {
         loadGame();
     else if (name == QLatin1String("MSaveH") && gameShown_)
         saveHistory();
-    else if (name == QLatin1String("MChamp") || name == QLatin1String("MNet")) {
-        // The local records fill these pages once they are kept; until then
-        // the tables are shown empty.
-        TFormInfo info(this);
-        info.showPage(name == QLatin1String("MChamp") ? 1 : 2, settings_.Theme, settings_.Language);
-    } else if (name == QLatin1String("MAbout")) {
+    else if (name == QLatin1String("MChamp"))
+        openInformation(1);
+    else if (name == QLatin1String("MNet"))
+        openInformation(2);
+    else if (name == QLatin1String("MScore") && gameShown_ && flow_->setup().isLocalTournament())
+        openInformation(3);
+    else if (name == QLatin1String("MAbout")) {
         TFormAbout about(this);
         about.showAbout(settings_.Theme, settings_.Language, settings_.Sound);
     }
@@ -643,10 +647,14 @@ void MainWindow::showHistory() {
 void MainWindow::onGameOver(GameResult result) {
     updateStatusPanel();
     applyGameCommands();
+    recordTournamentEnd(result);
     const int kind = result == GameResult::Won    ? KindWon
                      : result == GameResult::Lost ? KindLost
                                                   : KindDrawn;
-    if (ask(kind) == 2)
+    const int answer = ask(kind);
+    if (tournamentOutcome_ && tournamentOutcome_->cycleComplete)
+        showTop10Message(*tournamentOutcome_);
+    if (answer == 2)
         leaveToMenu(false);
 }
 
@@ -654,11 +662,13 @@ void MainWindow::leaveToMenu(bool askFirst) {
     if (askFirst && flow_->running()) {
         const GameSetup& s = flow_->setup();
         const int kind = s.network ? KindLeaveMenuLost
-                         : isLocalTournament(s) ? KindLeaveMenuScore
+                         : s.isLocalTournament() ? KindLeaveMenuScore
                                                 : KindLeaveMenu;
         if (ask(kind) != 1)
             return;
     }
+    if (flow_->running())
+        abandonTournamentGame();
     flow_->leaveToMenu();
     input_->reset();
     unsetCursor();
@@ -785,12 +795,14 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         const bool unfinished = flow_->running();
         const int kind = !unfinished         ? KindLeaveGame
                          : s.network          ? KindLeaveGameLost
-                         : isLocalTournament(s) ? KindLeaveGameScore
+                         : s.isLocalTournament() ? KindLeaveGameScore
                                                 : KindLeaveGame;
         if (ask(kind) != 1) {
             event->ignore();
             return;
         }
+        if (unfinished)
+            abandonTournamentGame();
         flow_->leaveToMenu();
     }
     for (MenuPicture* p : menuPictures_)

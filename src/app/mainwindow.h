@@ -11,6 +11,7 @@
 #include "game/gameflow.h"
 #include "game/pointerinput.h"
 #include "game/statusfigures.h"
+#include "records/localrecords.h"
 #include "records/settings.h"
 
 #include <QHash>
@@ -19,6 +20,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <optional>
 
 class QAction;
 class QLabel;
@@ -33,6 +35,7 @@ class Canvas;
 class ComputerOpponent;
 class GameScreen;
 class TFormOpt;
+class TFormTable;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -55,9 +58,17 @@ public:
     const BoardPicture& boardPicture() const { return picture_; }
     const MoveHistory& history() const { return history_; }
     TFormOpt* optionsDialog() const { return formOpt_; }
+    TFormTable* membersTable() const { return formTable_; }
+    const LocalRecords& records() const { return records_; }
+    // True when the records files stopped the start-up; the program then ends.
+    bool refusedRecords() const { return refusedRecords_; }
 
     // Answers the message window would give, for tests; empty asks the person.
     void setAnswerForTests(std::function<int(int kind)> answer) { testAnswer_ = std::move(answer); }
+    // The Top 10 message (kinds 3 and 4) for tests: kind, score and place.
+    void setTop10SinkForTests(std::function<void(int kind, int score, int place)> sink) {
+        testTop10_ = std::move(sink);
+    }
 
     // Called by the canvas.
     void paintCanvas(QPainter& painter);
@@ -96,6 +107,19 @@ private:
     void clubButtonClicked(const QString& control);
     void endIntro();
 
+    // Records files and the tournament against the computer.
+    void createMembersTable();
+    bool readRecordsAtStartUp();
+    void refuseRecords(const QString& path);
+    void openMembersTable();
+    void startTournamentGame(int slot, const QString& playerName, const QString& opponentName);
+    void recordTournamentEnd(GameResult result);
+    void abandonTournamentGame();
+    void showTop10Message(const TournamentOutcome& outcome);
+    void showPlayerInfo(const TPlayerRecord& record, QWidget* parent);
+    const TPlayerRecord& currentPlayer() const;
+    void openInformation(int page);
+
     // The game.
     void startSingleGame();
     int searchDepth() const;
@@ -125,6 +149,9 @@ private:
 
     ProgramFolder folder_;
     TSettings settings_;
+    LocalRecords records_;
+    bool refusedRecords_ = false;
+    std::optional<TournamentOutcome> tournamentOutcome_;
     bool firstPaintPending_ = true;
     bool introShown_ = true;
     bool menuShown_ = false;
@@ -144,6 +171,7 @@ private:
     QLabel* imCapt_ = nullptr;
     GameScreen* game_ = nullptr;
     TFormOpt* formOpt_ = nullptr;
+    TFormTable* formTable_ = nullptr;
 
     std::unique_ptr<GameFlow> flow_;
     ComputerOpponent* computer_ = nullptr;
@@ -153,6 +181,7 @@ private:
     StatusFigures figures_;
     QImage cursorPicture_;
     std::function<int(int)> testAnswer_;
+    std::function<void(int, int, int)> testTop10_;
 };
 
 } // namespace talvern

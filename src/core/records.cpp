@@ -24,14 +24,16 @@ struct Field {
     int first;
     int width;
 };
-constexpr Field kName{1, 10}, kPwCode{11, 10}, kKon{21, 6}, kWin{27, 6}, kWon{33, 6},
-    kNih{39, 6}, kSco{45, 7}, kWinL{52, 2}, kWonL{54, 2}, kNihL{56, 2}, kScoL{58, 4},
-    kRating{63, 4}, kPcRating{67, 4};
+constexpr Field kName{1, 10}, kPwCode{11, 10}, kKon{21, 6}, kWin{27, 6}, kWon{33, 6}, kNih{39, 6},
+    kSco{45, 7}, kWinL{52, 2}, kWonL{54, 2}, kNihL{56, 2}, kScoL{58, 4}, kRating{63, 4},
+    kPcRating{67, 4};
 constexpr Field kNetDate{1, 10}, kNetName1{11, 10}, kNetName2{21, 10}, kNetScore1{31, 7},
     kNetScore2{38, 7}, kNetGames{45, 7};
 constexpr Field kTopName{1, 10}, kTopScore{11, 7};
 
-QString field(const QString& line, Field f) { return line.mid(f.first - 1, f.width); }
+QString field(const QString& line, Field f) {
+    return line.mid(f.first - 1, f.width);
+}
 
 // Blanks, an optional minus sign and at least one digit, nothing after.
 std::optional<int> number(const QString& text) {
@@ -47,7 +49,9 @@ std::optional<int> number(const QString& text) {
     return v;
 }
 
-int numberOr0(const QString& text) { return number(text).value_or(0); }
+int numberOr0(const QString& text) {
+    return number(text).value_or(0);
+}
 
 // A number right-aligned to its width; a value too long for it is held to the
 // largest (or smallest) that fits, so the fixed positions never shift.
@@ -62,7 +66,9 @@ QString padded(const QString& text, int width) {
 }
 
 // What the file can hold: characters without a place in code page 1251 become '?'.
-QString storable(const QString& text) { return fromCp1251(toCp1251(text)); }
+QString storable(const QString& text) {
+    return fromCp1251(toCp1251(text));
+}
 
 QString trimmedEnd(QString text) {
     while (text.endsWith(QLatin1Char(' ')))
@@ -95,9 +101,8 @@ RecordsCheck checkFields(const QStringList& lines, RecordsFileKind kind) {
     }
     for (int i = 0; i < 5; ++i) {
         const QString& l = lines[i];
-        if (l[25] != QLatin1Char('#') &&
-            !numbersRead(l, {kKon, kWin, kWon, kNih, kSco, kWinL, kWonL, kNihL, kScoL, kRating,
-                             kPcRating}))
+        if (l[25] != QLatin1Char('#') && !numbersRead(l, {kKon, kWin, kWon, kNih, kSco, kWinL,
+                                                          kWonL, kNihL, kScoL, kRating, kPcRating}))
             return RecordsCheck::BadField;
     }
     for (int i = 5; i < 15; ++i) {
@@ -240,7 +245,9 @@ std::array<QString, 10> TPlayerRecord::counterTexts() const {
             rightAligned(ScoL, 4)};
 }
 
-QString padPassword(const QString& typed) { return padded(storable(typed), 5); }
+QString padPassword(const QString& typed) {
+    return padded(storable(typed), 5);
+}
 
 TPlayerRecord newPlayerRecord(const QString& name, const QString& typedPassword) {
     TPlayerRecord r;
@@ -335,7 +342,9 @@ void applyTournamentResult(TPlayerRecord& r, TournamentResult result) {
     ++r.Kon;
     ++r.KonL;
     (result == TournamentResult::Won ? r.Win : result == TournamentResult::Lost ? r.Won : r.Nih)++;
-    (result == TournamentResult::Won ? r.WinL : result == TournamentResult::Lost ? r.WonL : r.NihL)++;
+    (result == TournamentResult::Won    ? r.WinL
+     : result == TournamentResult::Lost ? r.WonL
+                                        : r.NihL)++;
     r.Sco += s;
     r.ScoL += s;
     const double x = scoreOf(result);
@@ -394,8 +403,8 @@ NetRecords firstNetRecords() {
     return r;
 }
 
-void recordNetGame(NetRecords& records, TournamentResult result, const QString& P,
-                   const QString& O, const QString& date) {
+void recordNetGame(NetRecords& records, TournamentResult result, const QString& P, const QString& O,
+                   const QString& date) {
     const QString p = padded(storable(P), 10), o = padded(storable(O), 10);
     auto& e = records.entries;
     int match = -1;

@@ -27,10 +27,10 @@ enum class RecordsFileKind { Club, Net };
 enum class RecordsCheck {
     Valid = 0,
     CannotOpen = 1,
-    TooShort = 2,      // too few lines, or a line shorter than its width
+    TooShort = 2, // too few lines, or a line shorter than its width
     WrongChecksum = 3,
-    ForeignTag = 4,    // another game's or another version's file
-    BadField = 5,      // a number field holding something else than a number
+    ForeignTag = 4, // another game's or another version's file
+    BadField = 5,   // a number field holding something else than a number
 };
 
 struct RecordsChecksums {
@@ -153,7 +153,7 @@ NetRecords firstNetRecords();
 
 // A network tournament game between P (this program's player) and O is over;
 // the pair's entry, seen from either side, moves to the top with P first.
-void recordNetGame(NetRecords& records, TournamentResult result, const QString& P,
-                   const QString& O, const QString& date);
+void recordNetGame(NetRecords& records, TournamentResult result, const QString& P, const QString& O,
+                   const QString& date);
 
 } // namespace talvern

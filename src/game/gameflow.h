@@ -27,6 +27,10 @@ struct GameSetup {
     int depth = 2;        // the computer's search depth limit
     QString localName;
     QString opponentName;
+
+    // A tournament game against the computer: a local player's (1 to 6) or
+    // the club member's (10).
+    bool isLocalTournament() const { return !network && ((mode >= 1 && mode <= 6) || mode == 10); }
 };
 
 // The setup while no game runs (mode 0).

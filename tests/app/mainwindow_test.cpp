@@ -7,6 +7,7 @@
 #include "app/gamescreen.h"
 #include "app/menustate.h"
 #include "support/mirroredchooser.h"
+#include "app/app_test_support.h"
 #include "core/words.h"
 #include "ui/options/formopt.h"
 #include "ui/styledbutton.h"
@@ -31,11 +32,6 @@
 using namespace talvern;
 
 namespace {
-
-QStringList& notices() {
-    static QStringList list;
-    return list;
-}
 
 struct Window {
     QTemporaryDir dir;
@@ -488,17 +484,4 @@ TEST(Theme, GradientRows) {
     EXPECT_EQ(gradientRow(top, bottom, 0, 1), top);
     EXPECT_EQ(themeColours(0).GameTopColour, qRgb(0, 128, 0));
     EXPECT_EQ(themeColours(1).HeadingColour, qRgb(0xFF, 0x64, 0x64));
-}
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    // No club server answers on port 9 of this machine: start-up must go on without one.
-    QString error;
-    talvern::selectClub(QStringLiteral("http://127.0.0.1:9/"), &error);
-    talvern::addContainerFolder(QStringLiteral(TALVERN_TEST_CONTAINER_DIR));
-    talvern::setAttentionSinkForTests([](const QStringList& lines) { notices().append(lines.first()); });
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
 }

@@ -33,7 +33,8 @@ QStringList names(const ClubRecords& r) {
 QStringList topNames(const ClubRecords& r) {
     QStringList out;
     for (const TTop10Row& row : r.top)
-        out << (row.isEmpty() ? QStringLiteral("-") : row.Name + QLatin1Char(':') + row.Score.trimmed());
+        out << (row.isEmpty() ? QStringLiteral("-")
+                              : row.Name + QLatin1Char(':') + row.Score.trimmed());
     return out;
 }
 
@@ -47,16 +48,17 @@ TEST(ClubFile, ReadsTheExampleFieldByField) {
     const TPlayerRecord& anna = club->slots[1];
     EXPECT_EQ(anna.Name, QStringLiteral("Anna"));
     EXPECT_EQ(anna.PwCode, QStringLiteral("ABCDEFG   "));
-    EXPECT_EQ(std::vector<int>({anna.Kon, anna.Win, anna.Won, anna.Nih, anna.Sco, anna.KonL,
-                                anna.WinL, anna.WonL, anna.NihL, anna.ScoL, anna.Rating,
-                                anna.PcRating}),
-              std::vector<int>({23, 12, 8, 3, 4, 3, 2, 1, 0, 1, 1234, 1180}));
+    EXPECT_EQ(
+        std::vector<int>({anna.Kon, anna.Win, anna.Won, anna.Nih, anna.Sco, anna.KonL, anna.WinL,
+                          anna.WonL, anna.NihL, anna.ScoL, anna.Rating, anna.PcRating}),
+        std::vector<int>({23, 12, 8, 3, 4, 3, 2, 1, 0, 1, 1234, 1180}));
     EXPECT_EQ(club->slots[2].Name, QStringLiteral("Пётр"));
     EXPECT_EQ(club->slots[2].Sco, -3);
     EXPECT_EQ(club->slots[2].KonL, 0); // 10 games: a new cycle
     for (int i = 3; i <= 5; ++i)
         EXPECT_TRUE(club->slots[i].isFree()) << i;
-    EXPECT_EQ(topNames(*club), (QStringList{"Anna:7", "Пётр:-2", "-", "-", "-", "-", "-", "-", "-", "-"}));
+    EXPECT_EQ(topNames(*club),
+              (QStringList{"Anna:7", "Пётр:-2", "-", "-", "-", "-", "-", "-", "-", "-"}));
     EXPECT_EQ(club->top[0].Score, QStringLiteral("      7"));
     EXPECT_EQ(club->label, QStringLiteral("kaq"));
     // Written again unchanged, the file is the same to the byte.
@@ -70,7 +72,8 @@ TEST(ClubFile, AnyChangedCharacterAboveTheChecksumsFailsTheCheck) {
         for (int i = 0; i < lines[l].size(); ++i) {
             QStringList changed = lines;
             changed[l][i] = QChar(changed[l][i] == QLatin1Char('x') ? 'y' : 'x');
-            EXPECT_EQ(checkRecordsLines(changed, RecordsFileKind::Club), RecordsCheck::WrongChecksum)
+            EXPECT_EQ(checkRecordsLines(changed, RecordsFileKind::Club),
+                      RecordsCheck::WrongChecksum)
                 << "line " << l + 1 << " character " << i + 1;
         }
     }
@@ -92,18 +95,75 @@ TEST(ClubFile, CheckCodes) {
         std::function<QStringList(QStringList)> change;
         RecordsCheck expected;
     } cases[] = {
-        {"a line missing", [](QStringList l) { l.removeAt(3); return l; }, RecordsCheck::TooShort},
+        {"a line missing",
+         [](QStringList l) {
+             l.removeAt(3);
+             return l;
+         },
+         RecordsCheck::TooShort},
         {"empty file", [](QStringList) { return QStringList(); }, RecordsCheck::TooShort},
-        {"short player line", [&](QStringList l) { l[2].chop(1); return resealed(l); }, RecordsCheck::TooShort},
-        {"short Top 10 line", [&](QStringList l) { l[9].chop(1); return resealed(l); }, RecordsCheck::TooShort},
-        {"short checksum line", [](QStringList l) { l[16].chop(1); return l; }, RecordsCheck::TooShort},
-        {"other game kind", [&](QStringList l) { l[15][0] = QChar(126); return resealed(l); }, RecordsCheck::ForeignTag},
-        {"other version", [&](QStringList l) { l[15][1] = QLatin1Char('t'); return resealed(l); }, RecordsCheck::ForeignTag},
-        {"network file tag", [&](QStringList l) { l[15].replace(2, 3, QStringLiteral("net")); return resealed(l); }, RecordsCheck::ForeignTag},
-        {"letters in a counter", [&](QStringList l) { l[0].replace(20, 6, QStringLiteral("  12a3")); return resealed(l); }, RecordsCheck::BadField},
-        {"blank rating", [&](QStringList l) { l[0].replace(62, 4, QStringLiteral("    ")); return resealed(l); }, RecordsCheck::BadField},
-        {"letters in a Top 10 score", [&](QStringList l) { l[5].replace(10, 7, QStringLiteral("  seven")); return resealed(l); }, RecordsCheck::BadField},
-        {"longer lines and a later line", [&](QStringList l) { l[0] += QStringLiteral("xyz"); l = resealed(l); l << QStringLiteral("after"); return l; }, RecordsCheck::Valid},
+        {"short player line",
+         [&](QStringList l) {
+             l[2].chop(1);
+             return resealed(l);
+         },
+         RecordsCheck::TooShort},
+        {"short Top 10 line",
+         [&](QStringList l) {
+             l[9].chop(1);
+             return resealed(l);
+         },
+         RecordsCheck::TooShort},
+        {"short checksum line",
+         [](QStringList l) {
+             l[16].chop(1);
+             return l;
+         },
+         RecordsCheck::TooShort},
+        {"other game kind",
+         [&](QStringList l) {
+             l[15][0] = QChar(126);
+             return resealed(l);
+         },
+         RecordsCheck::ForeignTag},
+        {"other version",
+         [&](QStringList l) {
+             l[15][1] = QLatin1Char('t');
+             return resealed(l);
+         },
+         RecordsCheck::ForeignTag},
+        {"network file tag",
+         [&](QStringList l) {
+             l[15].replace(2, 3, QStringLiteral("net"));
+             return resealed(l);
+         },
+         RecordsCheck::ForeignTag},
+        {"letters in a counter",
+         [&](QStringList l) {
+             l[0].replace(20, 6, QStringLiteral("  12a3"));
+             return resealed(l);
+         },
+         RecordsCheck::BadField},
+        {"blank rating",
+         [&](QStringList l) {
+             l[0].replace(62, 4, QStringLiteral("    "));
+             return resealed(l);
+         },
+         RecordsCheck::BadField},
+        {"letters in a Top 10 score",
+         [&](QStringList l) {
+             l[5].replace(10, 7, QStringLiteral("  seven"));
+             return resealed(l);
+         },
+         RecordsCheck::BadField},
+        {"longer lines and a later line",
+         [&](QStringList l) {
+             l[0] += QStringLiteral("xyz");
+             l = resealed(l);
+             l << QStringLiteral("after");
+             return l;
+         },
+         RecordsCheck::Valid},
     };
     for (const Case& c : cases)
         EXPECT_EQ(checkRecordsLines(c.change(good), RecordsFileKind::Club), c.expected) << c.what;
@@ -170,8 +230,16 @@ TEST(ClubTable, PutBackPlayerKeepsTheTableSortedByScore) {
         {"tie goes above", {9, 5, 2}, 5, 2, {"1", "W", "2", "3", "-"}},
         {"between", {9, 5, 2}, 3, 3, {"1", "2", "W", "3", "-"}},
         {"below all, room left", {9, 5, 2}, -1, 4, {"1", "2", "3", "W", "-"}},
-        {"below all of a full table replaces the fifth", {9, 8, 7, 6, 5}, 1, 5, {"1", "2", "3", "4", "W"}},
-        {"into a full table pushes the fifth out", {9, 8, 7, 6, 5}, 8, 2, {"1", "W", "2", "3", "4"}},
+        {"below all of a full table replaces the fifth",
+         {9, 8, 7, 6, 5},
+         1,
+         5,
+         {"1", "2", "3", "4", "W"}},
+        {"into a full table pushes the fifth out",
+         {9, 8, 7, 6, 5},
+         8,
+         2,
+         {"1", "W", "2", "3", "4"}},
         {"top of a full table", {9, 8, 7, 6, 5}, 10, 1, {"W", "1", "2", "3", "4"}},
     };
     for (const Case& c : cases) {
@@ -200,7 +268,8 @@ TEST(ClubTable, OfferTop10PlacesAndTies) {
         ClubRecords r = firstClubRecords();
         const int scores[10] = {9, 8, 8, 6, 5, 4, 3, 2, 1, 0};
         for (int i = 0; i < 10; ++i)
-            r.top[i] = {QStringLiteral("p%1").arg(i + 1), QString::number(scores[i]).rightJustified(7)};
+            r.top[i] = {QStringLiteral("p%1").arg(i + 1),
+                        QString::number(scores[i]).rightJustified(7)};
         return r;
     };
     struct Case {
@@ -240,14 +309,14 @@ TEST(Rating, RateTable) {
         double x;
         int expected;
     } cases[] = {
-        {1200, 1200, 1, 1215}, {1200, 1200, 0, 1185}, {1200, 1200, 0.5, 1200},
-        {1499, 1499, 1, 1514}, // K 30 below 1500
-        {1500, 1500, 1, 1508}, // K 15: 1507.5 rounds to even
-        {1501, 1501, 1, 1508}, // 1508.5 rounds to even
-        {2399, 2399, 0, 2392}, // 2391.5 -> 2392
-        {2400, 2400, 1, 2405}, // K 10
-        {1200, 1600, 1, 1227}, // expected score 0.0909: 1200 + 27.27
-        {1600, 1200, 0, 1586}, // 1600 - 15 * 0.909 = 1586.36
+        {1200, 1200, 1, 1215},   {1200, 1200, 0, 1185},
+        {1200, 1200, 0.5, 1200}, {1499, 1499, 1, 1514}, // K 30 below 1500
+        {1500, 1500, 1, 1508},                          // K 15: 1507.5 rounds to even
+        {1501, 1501, 1, 1508},                          // 1508.5 rounds to even
+        {2399, 2399, 0, 2392},                          // 2391.5 -> 2392
+        {2400, 2400, 1, 2405},                          // K 10
+        {1200, 1600, 1, 1227},                          // expected score 0.0909: 1200 + 27.27
+        {1600, 1200, 0, 1586},                          // 1600 - 15 * 0.909 = 1586.36
     };
     for (const Case& c : cases)
         EXPECT_EQ(rate(c.R, c.O, c.x), c.expected) << c.R << " vs " << c.O << " x " << c.x;
@@ -258,11 +327,11 @@ TEST(Tournament, ACycleOfTenGamesResetsTheCycleAndEntersTheTop10) {
     r.slots[1] = player("Old", 3);
     r.slots[1].Kon = 30;
     r.slots[6] = newPlayerRecord(QStringLiteral("Neo"), QStringLiteral("pw"));
-    const TournamentResult results[10] = {
-        TournamentResult::Won,  TournamentResult::Won,   TournamentResult::Lost,
-        TournamentResult::Won,  TournamentResult::Drawn, TournamentResult::Won,
-        TournamentResult::Won,  TournamentResult::Lost,  TournamentResult::Won,
-        TournamentResult::Won};
+    const TournamentResult results[10] = {TournamentResult::Won,   TournamentResult::Won,
+                                          TournamentResult::Lost,  TournamentResult::Won,
+                                          TournamentResult::Drawn, TournamentResult::Won,
+                                          TournamentResult::Won,   TournamentResult::Lost,
+                                          TournamentResult::Won,   TournamentResult::Won};
     // The first game is a new player's (mode 6); later games use the player's slot.
     int mode = 6;
     TournamentOutcome out;
@@ -306,8 +375,9 @@ TEST(NetFile, ReadsTheExampleAndWritesItBackUnchanged) {
     ASSERT_TRUE(net);
     EXPECT_EQ(net->entries[0].Date, QStringLiteral("05.12.2026"));
     EXPECT_EQ(net->entries[0].Name2, QStringLiteral("Пётр      "));
-    EXPECT_EQ(std::vector<int>({net->entries[0].Score1, net->entries[0].Score2, net->entries[0].Games}),
-              std::vector<int>({3, 1, 5}));
+    EXPECT_EQ(
+        std::vector<int>({net->entries[0].Score1, net->entries[0].Score2, net->entries[0].Games}),
+        std::vector<int>({3, 1, 5}));
     EXPECT_EQ(net->entries[1].Name1.trimmed(), QStringLiteral("Boris"));
     for (int i = 2; i < 10; ++i)
         EXPECT_TRUE(net->entries[i].isFree());
@@ -331,8 +401,9 @@ TEST(NetFile, RecordNetGameSeenFromEitherSide) {
     recordNetGame(*net, TournamentResult::Won, QStringLiteral("Boris"), QStringLiteral("Anna"),
                   QStringLiteral("06.12.2026"));
     EXPECT_EQ(net->entries[0].Name1.trimmed(), QStringLiteral("Boris"));
-    EXPECT_EQ(std::vector<int>({net->entries[0].Score1, net->entries[0].Score2, net->entries[0].Games}),
-              std::vector<int>({1, 2, 3}));
+    EXPECT_EQ(
+        std::vector<int>({net->entries[0].Score1, net->entries[0].Score2, net->entries[0].Games}),
+        std::vector<int>({1, 2, 3}));
     EXPECT_EQ(net->entries[1].Name1.trimmed(), QStringLiteral("Anna"));
     // Пётр, now at this computer, loses to Anna: the pair is turned so that
     // Пётр comes first, with the scores turned alike.
@@ -347,13 +418,14 @@ TEST(NetFile, RecordNetGameSeenFromEitherSide) {
     // A drawn game of a new pair goes on top with no score; the rest move down.
     recordNetGame(*net, TournamentResult::Drawn, QStringLiteral("Cleo"), QStringLiteral("Dan"),
                   QStringLiteral("08.12.2026"));
-    EXPECT_EQ(std::vector<int>({net->entries[0].Score1, net->entries[0].Score2, net->entries[0].Games}),
-              std::vector<int>({0, 0, 1}));
+    EXPECT_EQ(
+        std::vector<int>({net->entries[0].Score1, net->entries[0].Score2, net->entries[0].Games}),
+        std::vector<int>({0, 0, 1}));
     EXPECT_EQ(net->entries[1].Name1.trimmed(), QStringLiteral("Пётр"));
     EXPECT_TRUE(parseNetRecords(formatNetRecords(*net)));
     // Ten more new pairs push every old entry out.
     for (int i = 0; i < 10; ++i)
-        recordNetGame(*net, TournamentResult::Won, QStringLiteral("P%1").arg(i), QStringLiteral("O"),
-                      QStringLiteral("09.12.2026"));
+        recordNetGame(*net, TournamentResult::Won, QStringLiteral("P%1").arg(i),
+                      QStringLiteral("O"), QStringLiteral("09.12.2026"));
     EXPECT_EQ(net->entries[9].Name1.trimmed(), QStringLiteral("P0"));
 }

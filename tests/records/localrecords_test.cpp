@@ -54,12 +54,31 @@ TEST(LocalRecords, StartUpNamesTheFirstBadFile) {
         std::function<void(const QString&)> spoil;
         RecordsCheck why;
     } cases[] = {
-        {"club missing", kClubRecordsFile, [](const QString& p) { QFile::remove(p); }, RecordsCheck::CannotOpen},
-        {"net missing", kNetRecordsFile, [](const QString& p) { QFile::remove(p); }, RecordsCheck::CannotOpen},
-        {"club cut short", kClubRecordsFile, [](const QString& p) { overwrite(p, contentOf(p).left(300)); }, RecordsCheck::TooShort},
-        {"club edited", kClubRecordsFile, [](const QString& p) { QByteArray c = contentOf(p); c[80] = '7'; overwrite(p, c); }, RecordsCheck::WrongChecksum},
-        {"net edited", kNetRecordsFile, [](const QString& p) { QByteArray c = contentOf(p); c[3] = '-'; overwrite(p, c); }, RecordsCheck::WrongChecksum},
-        {"net file in the club's place", kClubRecordsFile, [](const QString& p) { overwrite(p, contentOf(QFileInfo(p).dir().filePath(QLatin1String(kNetRecordsFile)))); }, RecordsCheck::TooShort},
+        {"club missing", kClubRecordsFile, [](const QString& p) { QFile::remove(p); },
+         RecordsCheck::CannotOpen},
+        {"net missing", kNetRecordsFile, [](const QString& p) { QFile::remove(p); },
+         RecordsCheck::CannotOpen},
+        {"club cut short", kClubRecordsFile,
+         [](const QString& p) { overwrite(p, contentOf(p).left(300)); }, RecordsCheck::TooShort},
+        {"club edited", kClubRecordsFile,
+         [](const QString& p) {
+             QByteArray c = contentOf(p);
+             c[80] = '7';
+             overwrite(p, c);
+         },
+         RecordsCheck::WrongChecksum},
+        {"net edited", kNetRecordsFile,
+         [](const QString& p) {
+             QByteArray c = contentOf(p);
+             c[3] = '-';
+             overwrite(p, c);
+         },
+         RecordsCheck::WrongChecksum},
+        {"net file in the club's place", kClubRecordsFile,
+         [](const QString& p) {
+             overwrite(p, contentOf(QFileInfo(p).dir().filePath(QLatin1String(kNetRecordsFile))));
+         },
+         RecordsCheck::TooShort},
     };
     for (const Case& c : cases) {
         QTemporaryDir dir;
@@ -110,10 +129,14 @@ TEST(LocalRecords, KilledWriterNeverLeavesABrokenFile) {
         QThread::usleep(std::uniform_int_distribution<int>(0, 40000)(random));
         writer.kill();
         writer.waitForFinished();
-        ASSERT_EQ(CheckRecordsFile(dir.filePath(QLatin1String(kClubRecordsFile)), RecordsFileKind::Club),
-                  RecordsCheck::Valid) << "round " << round;
-        ASSERT_EQ(CheckRecordsFile(dir.filePath(QLatin1String(kNetRecordsFile)), RecordsFileKind::Net),
-                  RecordsCheck::Valid) << "round " << round;
+        ASSERT_EQ(
+            CheckRecordsFile(dir.filePath(QLatin1String(kClubRecordsFile)), RecordsFileKind::Club),
+            RecordsCheck::Valid)
+            << "round " << round;
+        ASSERT_EQ(
+            CheckRecordsFile(dir.filePath(QLatin1String(kNetRecordsFile)), RecordsFileKind::Net),
+            RecordsCheck::Valid)
+            << "round " << round;
         LocalRecords records(dir.path());
         ASSERT_FALSE(records.readAtStartUp());
         const int kon = records.club().slots[1].Kon;

@@ -1,0 +1,164 @@
+// The main window's part in the tournament against the computer: the records
+// files read at start-up, the members table, starting a player's game, and
+// what the end or the abandoning of such a game writes.
+
+#include "mainwindow.h"
+
+#include "club/formtable.h"
+#include "core/words.h"
+#include "ui/attentionwindow.h"
+#include "ui/dialogs/infowindow.h"
+#include "ui/dialogs/messagewindow.h"
+#include "ui/sound/sound.h"
+
+#include <QTimer>
+
+namespace talvern {
+
+namespace {
+
+constexpr int kKindInTop10 = 3;
+constexpr int kKindNotInTop10 = 4;
+
+TournamentResult tournamentResult(GameResult result) {
+    return result == GameResult::Won    ? TournamentResult::Won
+           : result == GameResult::Lost ? TournamentResult::Lost
+                                        : TournamentResult::Drawn;
+}
+
+PlayerStatistics statisticsOf(const TPlayerRecord& record) {
+    PlayerStatistics s;
+    s.name = record.Name;
+    s.values = record.counterTexts();
+    return s;
+}
+
+} // namespace
+
+void MainWindow::createMembersTable() {
+    formTable_ = new TFormTable(this);
+    connect(formTable_, &TFormTable::playerInfoRequested, this, [this](int slot) {
+        if (slot >= 1 && slot <= 5)
+            showPlayerInfo(records_.club().slots[slot], formTable_);
+    });
+}
+
+// A first run lays down empty records; a later start stops when either file
+// is missing or fails its check.
+bool MainWindow::readRecordsAtStartUp() {
+    if (folder_.created)
+        records_.layDownFirstFiles();
+    const std::optional<RecordsFailure> failure = records_.readAtStartUp();
+    if (!failure)
+        return true;
+    refuseRecords(failure->path);
+    return false;
+}
+
+void MainWindow::refuseRecords(const QString& path) {
+    refusedRecords_ = true;
+    const QString notice = wordText(w::FileIncorrect, settings_.Language) + path;
+    // Shown once this paint is over; then the program ends.
+    QTimer::singleShot(0, this, [this, notice] {
+        ShowAttention(this, notice);
+        close();
+    });
+}
+
+void MainWindow::openMembersTable() {
+    ClubRecords choice = records_.club();
+    choice.slots[6] = TPlayerRecord{}; // a new player starts from the remembered name
+    if (!formTable_->choose(choice, settings_))
+        return;
+    const int slot = formTable_->chosenSlot();
+    if (slot == 6)
+        records_.setWorkingRecord(choice.slots[6]);
+    startTournamentGame(slot, formTable_->playerName(), formTable_->opponentName());
+}
+
+// A player of slots 1 to 5 moves first in every other game, beginning with
+// the computer; a new player (slot 6) lets the computer begin.
+void MainWindow::startTournamentGame(int slot, const QString& playerName,
+                                     const QString& opponentName) {
+    const TPlayerRecord& record = records_.club().slots[slot];
+    GameSetup setup;
+    setup.mode = slot;
+    setup.firstMover = slot == 6 || record.Kon % 2 == 0 ? 1 : 2;
+    setup.diagonal = settings_.Diagonal;
+    setup.depth = 2;
+    setup.localName = playerName.left(10);
+    setup.opponentName = opponentName.left(10);
+    tournamentOutcome_.reset();
+    startGame(setup);
+}
+
+void MainWindow::recordTournamentEnd(GameResult result) {
+    tournamentOutcome_.reset();
+    const GameSetup& s = flow_->setup();
+    if (s.network || s.mode < 1 || s.mode > 6)
+        return;
+    tournamentOutcome_ = records_.recordTournamentGame(s.mode, tournamentResult(result));
+    if (!tournamentOutcome_)
+        ShowAttention(this, wordText(w::CantFind, settings_.Language) + records_.clubPath());
+}
+
+// An unfinished tournament game that is left costs the player's place in the
+// table.
+void MainWindow::abandonTournamentGame() {
+    const GameSetup& s = flow_->setup();
+    if (s.network || s.mode < 1 || s.mode > 5)
+        return;
+    if (!records_.TakeOutPlayer(s.mode))
+        ShowAttention(this, wordText(w::CantFind, settings_.Language) + records_.clubPath());
+}
+
+void MainWindow::showTop10Message(const TournamentOutcome& outcome) {
+    const bool entered = outcome.place <= 10;
+    PlayEffect(QLatin1String(entered ? "STop10Y" : "STop10N"), false, settings_.Sound);
+    const int kind = entered ? kKindInTop10 : kKindNotInTop10;
+    if (testTop10_) {
+        testTop10_(kind, outcome.cycleScore, outcome.place);
+        return;
+    }
+    TFormQuest quest(this);
+    quest.setTop10(QString::number(outcome.cycleScore), outcome.place);
+    quest.ask(kind, settings_.Theme, settings_.Language);
+}
+
+// The player of the game on the screen: while a game of slots 1 to 5 runs the
+// record is in its slot; otherwise the working record holds it.
+const TPlayerRecord& MainWindow::currentPlayer() const {
+    const GameSetup& s = flow_->setup();
+    const bool inSlot = flow_->running() && s.mode >= 1 && s.mode <= 5;
+    return records_.club().slots[inSlot ? s.mode : 6];
+}
+
+void MainWindow::showPlayerInfo(const TPlayerRecord& record, QWidget* parent) {
+    TFormInfo info(parent);
+    info.setPlayer(statisticsOf(record));
+    info.showPage(3, settings_.Theme, settings_.Language);
+}
+
+void MainWindow::openInformation(int page) {
+    if (page == 3) {
+        showPlayerInfo(currentPlayer(), this);
+        return;
+    }
+    TFormInfo info(this);
+    QList<ChampionRow> champions;
+    for (const TTop10Row& row : records_.club().top)
+        champions.append({row.Name, row.isEmpty() ? QString() : row.Score});
+    info.setChampions(champions);
+    info.setNetworkGamesReader([this] {
+        records_.ReadNet();
+        QList<NetworkGameRow> rows;
+        for (const TNetEntry& e : records_.net().entries)
+            if (!e.isFree())
+                rows.append({e.Date, e.Name1, e.Name2, QString::number(e.Score1),
+                             QString::number(e.Score2)});
+        return rows;
+    });
+    info.showPage(page, settings_.Theme, settings_.Language);
+}
+
+} // namespace talvern
