@@ -129,6 +129,7 @@ void addDialogs(std::vector<AssetInfo>& v) {
     v.push_back(anim("GExit2", "dialogs", 90, 80, 8, 110));
     v.push_back(anim("GBack", "dialogs", 90, 80, 8, 100));
     v.push_back(anim("GZnak1", "dialogs", 48, 48, 6, 150));
+    v.push_back(pic("GInfo48", "dialogs", 48, 48)); // the attention window's sign
     v.push_back(anim("GZnak2", "dialogs", 64, 64, 8, 120));
     v.push_back(anim("GInfo", "dialogs", 110, 70, 8, 120));
     v.push_back(anim("GWelcome", "dialogs", 120, 120, 10, 110));

@@ -211,6 +211,23 @@ void warning(QPainter& p, int, double t) {
                  font("Liberation Sans", 24, true), QColor(40, 20, 0), QColor(255, 240, 180), 1);
 }
 
+// A blue round information sign.
+QImage infoSign(int size) {
+    QImage img = blank(size, size);
+    QPainter p(&img);
+    antialias(p);
+    const QRectF disc(2, 2, size - 4, size - 4);
+    QRadialGradient g(disc.center() - QPointF(size / 6.0, size / 6.0), size / 1.6);
+    g.setColorAt(0, QColor(120, 190, 255));
+    g.setColorAt(1, QColor(20, 70, 170));
+    p.setPen(QPen(QColor(10, 40, 110), 2));
+    p.setBrush(g);
+    p.drawEllipse(disc);
+    outlinedText(p, disc, Qt::AlignCenter, QStringLiteral("i"),
+                 font("Liberation Serif", size * 0.7, true), Qt::white, QColor(10, 40, 110), 1);
+    return img;
+}
+
 void question(QPainter& p, int, double t) {
     p.translate(32, 32);
     p.rotate(12 * std::sin(2 * M_PI * t));
@@ -321,6 +338,7 @@ void registerDialogs(Registry& r) {
     };
     r["GBack"] = [](const AssetInfo& a) { return animate(a, backArrow); };
     r["GZnak1"] = [](const AssetInfo& a) { return animate(a, warning); };
+    r["GInfo48"] = [](const AssetInfo& a) { return single(infoSign(a.width)); };
     r["GZnak2"] = [](const AssetInfo& a) { return animate(a, question); };
     r["GInfo"] = [](const AssetInfo& a) { return animate(a, infoBook); };
     r["GWelcome"] = [](const AssetInfo& a) { return animate(a, welcome); };

@@ -50,7 +50,7 @@ TFormLink::TFormLink(QWidget* parent) : QDialog(parent) {
 
 void TFormLink::setLines(const QString& line1, const QString& line2, const QString& link) {
     const QString texts[3] = {line1, line2, link};
-    int right = 59;
+    int widest = 0;
     int bottom = 58;
     for (int i = 0; i < 3; ++i) {
         labels_[i]->setText(i == 2 && !link.isEmpty()
@@ -59,16 +59,18 @@ void TFormLink::setLines(const QString& line1, const QString& line2, const QStri
         labels_[i]->adjustSize();
         labels_[i]->setVisible(!texts[i].isEmpty());
         if (!texts[i].isEmpty()) {
-            right = std::max(right, labels_[i]->geometry().right());
+            widest = std::max(widest, labels_[i]->width());
             bottom = std::max(bottom, labels_[i]->geometry().bottom() + 6);
         }
     }
-    findChild<StyledButton*>(QStringLiteral("Button1"))->move(5, bottom);
-    setFixedSize(std::max(right + 15, 200), bottom + 27 + 8);
+    // At least 400 wide, else the widest text from its left edge and 50 more.
+    const int width = std::max(400, 59 + widest + 50);
+    findChild<StyledButton*>(QStringLiteral("Button1"))->setGeometry(5, bottom, width - 10, 27);
+    setFixedSize(width, bottom + 27 + 8);
 }
 
 QString TFormLink::lineText(int index) const {
-    return (index >= 0 && index < 3 && labels_[index]->isVisible()) ? labels_[index]->text()
+    return (index >= 0 && index < 3 && !labels_[index]->isHidden()) ? labels_[index]->text()
                                                                     : QString();
 }
 

@@ -1,6 +1,7 @@
 // The message, information and About windows on the offscreen platform.
 
 #include "ui/animatedpicture.h"
+#include "ui/attentionwindow.h"
 #include "ui/dialogs/aboutwindow.h"
 #include "ui/dialogs/dialogparts.h"
 #include "ui/dialogs/fadingtext.h"
@@ -463,4 +464,23 @@ TEST(MessageWindow, QuestionTextKeepsAboveTheButtons) {
             EXPECT_LE(label->y() + needed.height(), 60) << kind << " in " << language;
             EXPECT_GE(label->font().pixelSize(), 10);
         }
+}
+
+TEST(AttentionWindow, WidthFollowsTheWidestText) {
+    TFormLink shortNotice;
+    shortNotice.setLines(QStringLiteral("Ok then"));
+    EXPECT_EQ(shortNotice.width(), 400);
+    EXPECT_FALSE(child<QLabel>(shortNotice, "Label2")->isVisibleTo(&shortNotice));
+    EXPECT_FALSE(child<QLabel>(shortNotice, "Label3")->isVisibleTo(&shortNotice));
+    EXPECT_EQ(child<StyledButton>(shortNotice, "Button1")->width(), 390);
+
+    TFormLink longNotice;
+    const QString text = QStringLiteral("The file is incorrect or is absent: ") +
+                         QStringLiteral("/a/rather/long/folder/name/Talvern.clb");
+    longNotice.setLines(QStringLiteral("x"), text);
+    const int textWidth = child<QLabel>(longNotice, "Label2")->width();
+    EXPECT_GT(59 + textWidth + 50, 400);
+    EXPECT_EQ(longNotice.width(), 59 + textWidth + 50);
+    EXPECT_EQ(child<StyledButton>(longNotice, "Button1")->width(), longNotice.width() - 10);
+    EXPECT_EQ(longNotice.lineText(1), text);
 }
