@@ -173,8 +173,9 @@ void TFormPw::CButton1Click() {
     accept();
 }
 
+// A name of blanks alone would leave a player without a name in the table.
 bool TFormPw::nameAccepted() {
-    if (!Edit1->text().isEmpty())
+    if (!Edit1->text().trimmed().isEmpty())
         return true;
     showMessage(w::IncorrectName, Edit1);
     return false;

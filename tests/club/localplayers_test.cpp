@@ -312,6 +312,7 @@ TEST(WelcomeWindow, NewPlayerChecksInOrder) {
     } cases[] = {
         {"", "ab", "ab", "Incorrect name!", "Edit1"},
         {"", "ab", "cd", "Incorrect name!", "Edit1"},
+        {"   ", "ab", "ab", "Incorrect name!", "Edit1"},
         {"Eve", "ab", "abc", "Passwords do not coincide!", "Edit2"},
         {"Eve", "", "x", "Passwords do not coincide!", "Edit2"},
         {"Eve", "ab", "ab ", "Passwords do not coincide!", "Edit2"},
