@@ -245,8 +245,8 @@ const std::array<PieceSetInfo, 4>& pieceSets() {
         std::array<PieceSetInfo, 4> out;
         for (int i = 0; i < 4; ++i) {
             const PieceNames n = pieceNames(i);
-            out[static_cast<std::size_t>(i)] = {n.white, n.red, n.whiteSmall, n.redSmall, {}, {},
-                                                n.firstFigure, n.secondFigure};
+            out[static_cast<std::size_t>(i)] = {n.white, n.red, n.whiteSmall,  n.redSmall,
+                                                {},      {},    n.firstFigure, n.secondFigure};
         }
         return out;
     }();

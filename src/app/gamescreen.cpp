@@ -19,7 +19,9 @@ namespace {
 constexpr int kButtonWidth = 120;
 constexpr int kButtonHeight = 45;
 
-int roundEven(double v) { return static_cast<int>(std::nearbyint(v)); }
+int roundEven(double v) {
+    return static_cast<int>(std::nearbyint(v));
+}
 
 TFynLabel* makeLabel(QWidget* parent, const char* name) {
     auto* l = new TFynLabel(parent);
@@ -99,7 +101,7 @@ void GameScreen::LayOutGameScreen(int board, QSize picture, bool network) {
         memo1_->resize(memo1_->width(), memo1_->height() - 90);
     }
     for (QWidget* w : std::initializer_list<QWidget*>{name_, panel1_, sco1_, sco2_, an1_, an2_,
-                                                       imageFr_, memo1_})
+                                                      imageFr_, memo1_})
         w->show();
     time_->hide();
 }
@@ -148,8 +150,8 @@ void GameScreen::layOutPerspective(int board) {
         imageFr_->setGeometry(r + roundEven((kWidth - r) / 2.0) - 115, frTop, 230,
                               kHeight - frTop - 15);
     placeHistory(narrow);
-    const int statusTop = board == 20 ? 1000
-                                      : (kHeight - b.top() - b.height()) / 2 - 35 + b.top() + b.height();
+    const int statusTop =
+        board == 20 ? 1000 : (kHeight - b.top() - b.height()) / 2 - 35 + b.top() + b.height();
     statusRect_ = QRect(b.left() + 50, statusTop, 35, 70);
     hand_->move(b.left(), statusRect_.top());
     placeProgressLabels();
@@ -166,7 +168,8 @@ void GameScreen::placeProgressLabels() {
 
 void GameScreen::placeHistory(bool smallFont) {
     const QRect f = imageFr_->geometry();
-    imageFr_->setPixmap(QPixmap::fromImage(loadPicture(QStringLiteral("HistoryFrame"), {211, 192})));
+    imageFr_->setPixmap(
+        QPixmap::fromImage(loadPicture(QStringLiteral("HistoryFrame"), {211, 192})));
     memo1_->setGeometry(f.left() + roundEven(f.width() * 35.0 / 211),
                         f.top() + roundEven(f.height() * 22.0 / 192),
                         roundEven(f.width() * 142.0 / 211), roundEven(f.height() * 148.0 / 192));
@@ -197,7 +200,7 @@ void GameScreen::showTurnHand(int side) {
 
 void GameScreen::HideGameScreen() {
     for (QWidget* w : std::initializer_list<QWidget*>{name_, panel1_, sco1_, sco2_, time_, an1_,
-                                                       an2_, hand_, imageFr_, memo1_})
+                                                      an2_, hand_, imageFr_, memo1_})
         w->hide();
     an1_->clear();
     an2_->clear();

@@ -11,9 +11,8 @@ namespace talvern {
 namespace {
 
 // The colours of letters 1 to 11, as Windows colour values.
-constexpr std::array<unsigned, 11> kTitleColours{0xFF00FF, 0x00FF00, 0x800080, 0xFFFF00,
-                                                 4227327,  8388608,  255,      32768,
-                                                 65535,    16711680, 128};
+constexpr std::array<unsigned, 11> kTitleColours{
+    0xFF00FF, 0x00FF00, 0x800080, 0xFFFF00, 4227327, 8388608, 255, 32768, 65535, 16711680, 128};
 
 int startFor(int length) {
     switch (length) {
@@ -41,7 +40,9 @@ bool isWide(QChar c) {
            c == QLatin1Char('W');
 }
 
-bool isNarrow(QChar c) { return c == QLatin1Char('I'); }
+bool isNarrow(QChar c) {
+    return c == QLatin1Char('I');
+}
 
 void drawRaisedPanel(QPainter& p, const QRect& r) {
     p.fillRect(r, QColor(0xC0, 0xC0, 0xC0));

@@ -47,10 +47,10 @@ namespace {
 
 // Commands whose operation exists in this build; the others stay disabled.
 const QStringList kBuiltCommands{
-    QStringLiteral("MGamePC1"), QStringLiteral("MWon"),    QStringLiteral("MSave"),
-    QStringLiteral("MLoad"),    QStringLiteral("MSaveH"),  QStringLiteral("MOptions"),
-    QStringLiteral("MExitM"),   QStringLiteral("MExit"),   QStringLiteral("MAbout"),
-    QStringLiteral("MChamp"),   QStringLiteral("MNet"),    QStringLiteral("MGamePCT"),
+    QStringLiteral("MGamePC1"), QStringLiteral("MWon"),     QStringLiteral("MSave"),
+    QStringLiteral("MLoad"),    QStringLiteral("MSaveH"),   QStringLiteral("MOptions"),
+    QStringLiteral("MExitM"),   QStringLiteral("MExit"),    QStringLiteral("MAbout"),
+    QStringLiteral("MChamp"),   QStringLiteral("MNet"),     QStringLiteral("MGamePCT"),
     QStringLiteral("MScore"),   QStringLiteral("CButton1"), QStringLiteral("CButton2"),
 };
 
@@ -68,10 +68,11 @@ enum Kind {
     KindDrawn = 18,
 };
 
-QString quoted(const QString& s) { return QLatin1Char('"') + s + QLatin1Char('"'); }
+QString quoted(const QString& s) {
+    return QLatin1Char('"') + s + QLatin1Char('"');
+}
 
 const char* const kVoicePrefixes[] = {"WEngM", "WRusM", "WDeuM", "WFraF"};
-
 
 } // namespace
 
@@ -85,7 +86,9 @@ MainWindow::~MainWindow() {
     StopAudio();
 }
 
-QWidget* MainWindow::canvas() const { return canvas_; }
+QWidget* MainWindow::canvas() const {
+    return canvas_;
+}
 
 void MainWindow::FormCreate() {
     setObjectName(QStringLiteral("Form1"));
@@ -228,11 +231,12 @@ void MainWindow::applyMenuState(Screen screen, GameKindInfo kind) {
         it.value()->menuAction()->setEnabled(on.value(it.key()));
     // Each side-panel button follows its own entry of the availability table or,
     // where it has none, its menu item; "Setup" is always on.
-    const char* const sideItems[6] = {"CButton1", "CButton2", "CButton3", "MSave", nullptr, "MExitM"};
+    const char* const sideItems[6] = {"CButton1", "CButton2", "CButton3",
+                                      "MSave",    nullptr,    "MExitM"};
     for (int i = 0; i < 6; ++i) {
         const char* item = sideItems[i];
-        game_->button(i + 1)->setEnabled(
-            !item || (on.value(QLatin1String(item)) && kBuiltCommands.contains(QLatin1String(item))));
+        game_->button(i + 1)->setEnabled(!item || (on.value(QLatin1String(item)) &&
+                                                   kBuiltCommands.contains(QLatin1String(item))));
     }
 }
 
@@ -285,10 +289,9 @@ void MainWindow::FormPaint() {
     ApplyTheme();
     const std::array<QImage, 2> sprites{loadPicture(QStringLiteral("IntroSprite0"), {40, 40}),
                                         loadPicture(QStringLiteral("IntroSprite1"), {40, 40})};
-    intro_ = std::make_unique<IntroAnimation>(wordText(w::TitleUpper, settings_.Language),
-                                              wordText(w::ReleaseDate, settings_.Language),
-                                              loadPicture(QStringLiteral("Logo"), {64, 64}),
-                                              sprites);
+    intro_ = std::make_unique<IntroAnimation>(
+        wordText(w::TitleUpper, settings_.Language), wordText(w::ReleaseDate, settings_.Language),
+        loadPicture(QStringLiteral("Logo"), {64, 64}), sprites);
     intro_->tick();
     loadBoardPicture();
     loadPiecePictures();
@@ -470,7 +473,8 @@ void MainWindow::clubButtonClicked(const QString& control) {
     } else if (control == QLatin1String("ImAndroid") && apkLink_.isEmpty()) {
         ShowAttention(this, game + QLatin1Char(' ') + wordText(w::ApkUnavailable, lang));
     } else if (control == QLatin1String("ImGP") && storeLink_.isEmpty()) {
-        ShowAttention(this, game + wordText(w::On, lang) + wordText(w::GooglePlayUnavailable, lang));
+        ShowAttention(this,
+                      game + wordText(w::On, lang) + wordText(w::GooglePlayUnavailable, lang));
     } else if (control == QLatin1String("ImGP")) {
         QDesktopServices::openUrl(QUrl(storeLink_));
     } else if (control == QLatin1String("ImHelp")) {
@@ -515,7 +519,9 @@ void MainWindow::pointerReleased(QPoint pos, Qt::MouseButton button) {
     canvas_->update(boardArea());
 }
 
-QRect MainWindow::boardArea() const { return game_->boardRect(); }
+QRect MainWindow::boardArea() const {
+    return game_->boardRect();
+}
 
 void MainWindow::startSingleGame() {
     GameSetup setup;
@@ -530,7 +536,9 @@ void MainWindow::startSingleGame() {
 
 // The depth of a single game against the computer: the level setting, held to
 // the levels the options dialog offers.
-int MainWindow::searchDepth() const { return std::clamp(settings_.Level, 2, 7); }
+int MainWindow::searchDepth() const {
+    return std::clamp(settings_.Level, 2, 7);
+}
 
 void MainWindow::startGame(const GameSetup& setup) {
     menuShown_ = false;
@@ -543,7 +551,8 @@ void MainWindow::startGame(const GameSetup& setup) {
     history_.start(QDateTime::currentDateTime(), setup.localName, setup.opponentName,
                    setup.firstMover);
     showHistory();
-    game_->name()->setCaption((setup.localName + QStringLiteral(" : ") + setup.opponentName).trimmed());
+    game_->name()->setCaption(
+        (setup.localName + QStringLiteral(" : ") + setup.opponentName).trimmed());
     applyLanguage();
     layOutAndRedraw();
     flow_->startGame(setup);
@@ -589,7 +598,8 @@ void MainWindow::updateStatusPanel() {
     game_->drawStatusPanel(picture_.smallPiece(Side2), picture_.smallPiece(Side1));
     const GameBoard& b = flow_->board();
     const GameSetup& s = flow_->setup();
-    game_->sco1()->setCaption(QStringLiteral("%1% - %2").arg(progressPercent(b, Side2)).arg(s.localName));
+    game_->sco1()->setCaption(
+        QStringLiteral("%1% - %2").arg(progressPercent(b, Side2)).arg(s.localName));
     game_->sco2()->setCaption(
         QStringLiteral("%1% - %2").arg(progressPercent(b, Side1)).arg(s.opponentName));
     updateFigures();
@@ -615,8 +625,8 @@ void MainWindow::updateFigures() {
     }
     AnimatedPicture* first = game_->firstFigure();
     AnimatedPicture* second = game_->secondFigure();
-    const StatusFigures::Plays plays = figures_.update(lead, flow_->setup().firstMover,
-                                                      first->isPlaying(), second->isPlaying());
+    const StatusFigures::Plays plays =
+        figures_.update(lead, flow_->setup().firstMover, first->isPlaying(), second->isPlaying());
     if (plays.first)
         first->play();
     if (plays.second)
@@ -661,9 +671,9 @@ void MainWindow::onGameOver(GameResult result) {
 void MainWindow::leaveToMenu(bool askFirst) {
     if (askFirst && flow_->running()) {
         const GameSetup& s = flow_->setup();
-        const int kind = s.network ? KindLeaveMenuLost
+        const int kind = s.network               ? KindLeaveMenuLost
                          : s.isLocalTournament() ? KindLeaveMenuScore
-                                                : KindLeaveMenu;
+                                                 : KindLeaveMenu;
         if (ask(kind) != 1)
             return;
     }
@@ -689,7 +699,9 @@ void MainWindow::loadBoardPicture() {
     }
 }
 
-void MainWindow::loadPiecePictures() { picture_.loadPiecePictures(settings_.PieceSet); }
+void MainWindow::loadPiecePictures() {
+    picture_.loadPiecePictures(settings_.PieceSet);
+}
 
 void MainWindow::openOptions(bool fromGame) {
     formOpt_->setGameRunning(fromGame && flow_->running());
@@ -715,9 +727,9 @@ void MainWindow::applyPictureChanges(bool boardChanged, bool piecesChanged) {
 }
 
 void MainWindow::saveGame() {
-    const QString path = QFileDialog::getSaveFileName(
-        this, wordText(w::Save, settings_.Language), folder_.file(QStringLiteral("Game1.tlv")),
-        QStringLiteral("Talvern Files (*.tlv)"));
+    const QString path = QFileDialog::getSaveFileName(this, wordText(w::Save, settings_.Language),
+                                                      folder_.file(QStringLiteral("Game1.tlv")),
+                                                      QStringLiteral("Talvern Files (*.tlv)"));
     if (path.isEmpty())
         return;
     QSaveFile file(path);
@@ -728,9 +740,9 @@ void MainWindow::saveGame() {
 }
 
 void MainWindow::loadGame() {
-    const QString path = QFileDialog::getOpenFileName(this, wordText(w::Load, settings_.Language),
-                                                      folder_.path,
-                                                      QStringLiteral("Talvern Files (*.tlv)"));
+    const QString path =
+        QFileDialog::getOpenFileName(this, wordText(w::Load, settings_.Language), folder_.path,
+                                     QStringLiteral("Talvern Files (*.tlv)"));
     if (path.isEmpty())
         return;
     QFile file(path);
@@ -750,12 +762,13 @@ void MainWindow::loadGame() {
 
 void MainWindow::saveHistory() {
     const QString path = QFileDialog::getSaveFileName(
-        this, wordText(w::SaveHistory, settings_.Language), folder_.file(QStringLiteral("Game1.txt")),
-        QStringLiteral("Text Files (*.txt)"));
+        this, wordText(w::SaveHistory, settings_.Language),
+        folder_.file(QStringLiteral("Game1.txt")), QStringLiteral("Text Files (*.txt)"));
     if (path.isEmpty())
         return;
     QSaveFile file(path);
-    const QByteArray text = toCp1251(history_.lines().join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    const QByteArray text =
+        toCp1251(history_.lines().join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
     if (!file.open(QIODevice::WriteOnly) || file.write(text) < 0 || !file.commit())
         ShowAttention(this, wordText(w::FileIncorrect, settings_.Language) + path);
 }
@@ -793,10 +806,10 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     if (gameShown_) {
         const GameSetup& s = flow_->setup();
         const bool unfinished = flow_->running();
-        const int kind = !unfinished         ? KindLeaveGame
-                         : s.network          ? KindLeaveGameLost
+        const int kind = !unfinished             ? KindLeaveGame
+                         : s.network             ? KindLeaveGameLost
                          : s.isLocalTournament() ? KindLeaveGameScore
-                                                : KindLeaveGame;
+                                                 : KindLeaveGame;
         if (ask(kind) != 1) {
             event->ignore();
             return;

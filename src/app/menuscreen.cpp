@@ -28,10 +28,10 @@ const QList<MenuPictureDef>& menuPictureDefs() {
 
 const QList<ClubButtonDef>& clubButtonDefs() {
     static const QList<ClubButtonDef> defs{
-        {"ImWT", 837, 5, "Earth48"},     {"ImChat", 837, 58, "GChat048"},
+        {"ImWT", 837, 5, "Earth48"},        {"ImChat", 837, 58, "GChat048"},
         {"ImAndroid", 837, 111, "Android"}, {"ImStat", 837, 164, "Stat48"},
-        {"ImTour", 837, 217, "Tour48"},  {"ImHelp", 837, 270, "Help48"},
-        {"ImAc", 784, 270, "Account48"}, {"ImGP", 731, 270, "GPlay"},
+        {"ImTour", 837, 217, "Tour48"},     {"ImHelp", 837, 270, "Help48"},
+        {"ImAc", 784, 270, "Account48"},    {"ImGP", 731, 270, "GPlay"},
     };
     return defs;
 }

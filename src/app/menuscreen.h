@@ -21,10 +21,10 @@ struct MenuPictureDef {
     const char* control;
     const char* resource;
     int left, top, width, height;
-    int frames;                 // at least this many frames
-    int shownFrame;             // -1: plays all the time
-    int hoverStop, afterStop;   // -1: no stop frames
-    const char* command;        // the menu item it stands for, or nullptr
+    int frames;               // at least this many frames
+    int shownFrame;           // -1: plays all the time
+    int hoverStop, afterStop; // -1: no stop frames
+    const char* command;      // the menu item it stands for, or nullptr
 };
 
 const QList<MenuPictureDef>& menuPictureDefs();

@@ -14,8 +14,7 @@ void set(QHash<QString, bool>& h, const char* const* names, std::size_t n, bool 
         h.insert(QLatin1String(names[i]), on);
 }
 
-template <std::size_t N>
-void set(QHash<QString, bool>& h, const char* const (&names)[N], bool on) {
+template <std::size_t N> void set(QHash<QString, bool>& h, const char* const (&names)[N], bool on) {
     set(h, names, N, on);
 }
 

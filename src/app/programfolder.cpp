@@ -20,8 +20,8 @@ QString defaultProgramFolder() {
 
 ProgramFolder prepareProgramFolder(const QString& requested) {
     ProgramFolder f;
-    f.path = QDir::cleanPath(QFileInfo(requested.isEmpty() ? defaultProgramFolder() : requested)
-                                 .absoluteFilePath());
+    f.path = QDir::cleanPath(
+        QFileInfo(requested.isEmpty() ? defaultProgramFolder() : requested).absoluteFilePath());
     const QFileInfo info(f.path);
     if (info.exists()) {
         if (!info.isDir())

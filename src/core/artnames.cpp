@@ -17,7 +17,9 @@ const char* const kLibraryBoards[kBoards] = {
 
 } // namespace
 
-bool isBuiltInBoard(int board) { return board == 0 || board == 7; }
+bool isBuiltInBoard(int board) {
+    return board == 0 || board == 7;
+}
 
 QString boardPictureName(int board) {
     return QLatin1String(kLibraryBoards[board >= 0 && board < kBoards ? board : 0]);
@@ -31,7 +33,8 @@ QString boardStripBase(int board) {
 BoardNames boardNames(int board) {
     const QString name = boardPictureName(board);
     const QString base = boardStripBase(board);
-    const QString prefix = isBuiltInBoard(board) ? QStringLiteral(":/pictures/") : QStringLiteral(":/boards/");
+    const QString prefix =
+        isBuiltInBoard(board) ? QStringLiteral(":/pictures/") : QStringLiteral(":/boards/");
     return {prefix + name + QStringLiteral(".png"), prefix + base + QStringLiteral("G.png"),
             prefix + base + QStringLiteral("V.png")};
 }

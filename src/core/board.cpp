@@ -23,7 +23,9 @@ constexpr std::array<Direction, 8> kDirections{{
     {1, 1, true},
 }};
 
-bool isPiece(std::uint8_t v) { return v == Side1 || v == Side2; }
+bool isPiece(std::uint8_t v) {
+    return v == Side1 || v == Side2;
+}
 
 bool canJumpFrom(const GameBoard& b, int r, int c, const Direction& d) {
     return isPiece(b.at(r + d.dr, c + d.dc)) && b.at(r + 2 * d.dr, c + 2 * d.dc) == Empty;
@@ -47,7 +49,9 @@ bool directionAllowed(int dr, int dc, bool diagonal) {
 
 } // namespace
 
-Corner targetCorner(int side) { return side == Side1 ? kSide2Start : kSide1Start; }
+Corner targetCorner(int side) {
+    return side == Side1 ? kSide2Start : kSide1Start;
+}
 
 void setupBoard(GameBoard& board) {
     board.fill(Empty);
@@ -87,8 +91,8 @@ bool isLegalJump(const GameBoard& board, Cell from, Cell to, bool diagonal) {
     const int dc = to.col - from.col;
     if (!isFieldCell(to) || board.at(to) != Empty)
         return false;
-    const bool shape = (dr == 0 || std::abs(dr) == 2) && (dc == 0 || std::abs(dc) == 2) &&
-                       (dr != 0 || dc != 0);
+    const bool shape =
+        (dr == 0 || std::abs(dr) == 2) && (dc == 0 || std::abs(dc) == 2) && (dr != 0 || dc != 0);
     if (!shape || !directionAllowed(dr, dc, diagonal))
         return false;
     return board.at(from.row + dr / 2, from.col + dc / 2) != Empty;
@@ -126,7 +130,9 @@ int targetState(const GameBoard& board) {
     return (one ? 1 : 0) + (two ? 2 : 0);
 }
 
-long long roundHalfEven(double x) { return static_cast<long long>(std::nearbyint(x)); }
+long long roundHalfEven(double x) {
+    return static_cast<long long>(std::nearbyint(x));
+}
 
 int progressPercent(const GameBoard& board, int side) {
     const double centre = side == Side1 ? 9.0 : 4.0;

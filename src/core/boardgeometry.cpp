@@ -64,7 +64,9 @@ std::array<BoardGeometry, kBoardCount> makeTable() {
     // clang-format on
 }
 
-int roundEven(double v) { return static_cast<int>(std::nearbyint(v)); }
+int roundEven(double v) {
+    return static_cast<int>(std::nearbyint(v));
+}
 
 // trunc((v - origin) / cell) + 3, cutting toward zero.
 int flatIndex(int v, int origin, int cell) {

@@ -30,7 +30,9 @@ struct BoardGeometry {
 };
 
 const BoardGeometry& boardGeometry(int board);
-inline bool isPerspectiveBoard(int board) { return board >= kFirstPerspectiveBoard; }
+inline bool isPerspectiveBoard(int board) {
+    return board >= kFirstPerspectiveBoard;
+}
 
 // Flat boards: the top-left pixel of a cell.
 QPoint cellOrigin(const BoardGeometry& g, int row, int col);

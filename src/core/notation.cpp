@@ -18,8 +18,8 @@ void MoveHistory::start(const QDateTime& when, const QString& localName,
 }
 
 void MoveHistory::addMoveToHistory(int side, Cell origin, Cell destination) {
-    const QString move = cellName(origin, firstMover_) + QLatin1Char(':') +
-                         cellName(destination, firstMover_);
+    const QString move =
+        cellName(origin, firstMover_) + QLatin1Char(':') + cellName(destination, firstMover_);
     if (side == firstMover_) {
         lines_.append(QStringLiteral("%1. ").arg(moveNumber_, 2, 10, QLatin1Char('0')) + move);
         return;
@@ -68,7 +68,8 @@ std::optional<SavedPosition> readSavedPosition(const QByteArray& content, QStrin
         for (int j = 0; j < 8; ++j) {
             const char ch = l[j];
             if (ch < '0' || ch > '2')
-                return fail(QStringLiteral("line %1, place %2: expected 0, 1 or 2").arg(i + 1).arg(j + 1));
+                return fail(
+                    QStringLiteral("line %1, place %2: expected 0, 1 or 2").arg(i + 1).arg(j + 1));
             pos.board.at(i + 3, j + 3) = static_cast<std::uint8_t>(ch - '0');
         }
     }

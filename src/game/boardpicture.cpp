@@ -11,7 +11,6 @@ namespace talvern {
 
 namespace {
 
-
 QImage loadFrom(const QString& path, QSize standIn, const QString& label) {
     QImage img;
     if (QFile::exists(path) && img.load(path))
@@ -126,7 +125,9 @@ QImage BoardPicture::imageWithout(Cell cell, const GameBoard& board) const {
     return img;
 }
 
-const QImage& BoardPicture::piece(int side) const { return side == firstMover_ ? white_ : red_; }
+const QImage& BoardPicture::piece(int side) const {
+    return side == firstMover_ ? white_ : red_;
+}
 
 const QImage& BoardPicture::smallPiece(int side) const {
     return side == firstMover_ ? whiteSmall_ : redSmall_;

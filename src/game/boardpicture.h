@@ -3,9 +3,9 @@
 // coordinate labels turned to the first mover), the pieces drawn on it, and
 // the piece pictures of the chosen set.
 
+#include "core/artnames.h"
 #include "core/board.h"
 #include "core/boardgeometry.h"
-#include "core/artnames.h"
 
 #include <QImage>
 #include <QPainter>
@@ -54,12 +54,11 @@ private:
     void drawPiece(QPainter& painter, int row, int col, int value) const;
 
 public:
-
 private:
     int board_ = 0;
     int pieceSet_ = 1;
     int firstMover_ = 2;
-    QImage loaded_;   // the picture as loaded, with the labels of a side-2 first mover
+    QImage loaded_; // the picture as loaded, with the labels of a side-2 first mover
     QImage letters_, digits_;
     QImage clean_;
     QImage image_;

@@ -19,9 +19,8 @@ struct ComputerOpponent::Job {
 };
 
 ComputerOpponent::ComputerOpponent(QObject* parent)
-    : Opponent(parent),
-      rng_(static_cast<std::mt19937::result_type>(
-          std::chrono::steady_clock::now().time_since_epoch().count())) {}
+    : Opponent(parent), rng_(static_cast<std::mt19937::result_type>(
+                            std::chrono::steady_clock::now().time_since_epoch().count())) {}
 
 ComputerOpponent::~ComputerOpponent() {
     cancel();
@@ -50,8 +49,8 @@ void ComputerOpponent::requestStep(const StepRequest& request) {
         control.cancel = &job->cancelled;
         const StepRequest& r = job->request;
         ChainVisited visited = r.visited;
-        job->result =
-            ai::chooseStep(r.board, r.mask, visited, r.chain, r.depth, r.diagonal, job->rng, control);
+        job->result = ai::chooseStep(r.board, r.mask, visited, r.chain, r.depth, r.diagonal,
+                                     job->rng, control);
         job->ms = t.elapsed();
     }));
 }

@@ -11,7 +11,9 @@ namespace {
 constexpr int kDayMs = 24 * 3600 * 1000;
 constexpr int kMidnightMs = 23 * 3600 * 1000;
 
-int timeOfDayMs() { return QTime::currentTime().msecsSinceStartOfDay(); }
+int timeOfDayMs() {
+    return QTime::currentTime().msecsSinceStartOfDay();
+}
 
 bool anyMarked(const MovableMask& m) {
     for (auto v : m.bytes)

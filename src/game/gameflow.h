@@ -20,11 +20,11 @@ namespace talvern {
 enum class GameResult { Running = 0, Lost = 1, Won = 2, Drawn = 3, Left = 5 };
 
 struct GameSetup {
-    int mode = 7;         // 1..6 local tournament, 7 single, 9 world tournament, 10 club rated
+    int mode = 7; // 1..6 local tournament, 7 single, 9 world tournament, 10 club rated
     bool network = false;
-    int firstMover = 2;   // 1 the opponent, 2 the local player
+    int firstMover = 2; // 1 the opponent, 2 the local player
     bool diagonal = true;
-    int depth = 2;        // the computer's search depth limit
+    int depth = 2; // the computer's search depth limit
     QString localName;
     QString opponentName;
 
@@ -112,10 +112,10 @@ Q_SIGNALS:
     void commandsChanged();
     void clocksChanged();
     void statusChanged();
-    void effect(const QString& name);      // "WHod", "WRub", "WWin", "WBad"
+    void effect(const QString& name); // "WHod", "WRub", "WWin", "WBad"
     void announce(Cell cell, bool destination);
     void moveCompleted(int side, Cell from, Cell to);
-    void passed(int side);                 // a side without a legal move passed
+    void passed(int side); // a side without a legal move passed
     void gameOver(talvern::GameResult result);
     void leftToMenu();
 

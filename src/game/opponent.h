@@ -21,11 +21,11 @@ struct OpponentStep {
 
 struct StepRequest {
     GameBoard board;
-    MovableMask mask;      // side 1's movable pieces (during a chain only the landing cell)
-    ChainVisited visited;  // cells the chain has left hold 0
-    bool chain = false;    // the step asked for continues a chain
+    MovableMask mask;     // side 1's movable pieces (during a chain only the landing cell)
+    ChainVisited visited; // cells the chain has left hold 0
+    bool chain = false;   // the step asked for continues a chain
     bool diagonal = true;
-    int depth = 2;         // depth limit of the computer's search
+    int depth = 2; // depth limit of the computer's search
 };
 
 class Opponent : public QObject {

@@ -31,7 +31,9 @@ void AnimatedPicture::play() {
         timer_.start();
 }
 
-void AnimatedPicture::stop() { timer_.stop(); }
+void AnimatedPicture::stop() {
+    timer_.stop();
+}
 
 void AnimatedPicture::setFrame(int frame) {
     if (frameCount() == 0)

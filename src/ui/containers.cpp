@@ -19,7 +19,9 @@ QStringList& extraFolders() {
 }
 } // namespace
 
-void addContainerFolder(const QString& folder) { extraFolders().append(folder); }
+void addContainerFolder(const QString& folder) {
+    extraFolders().append(folder);
+}
 
 QStringList containerFolders() {
     const QString exe = QCoreApplication::applicationDirPath();

@@ -46,7 +46,9 @@ QImage drawStandIn(const QString& name, QSize size, int frame, int frames) {
 
 } // namespace
 
-bool hasPicture(const QString& name) { return !resourcePath(name).isEmpty(); }
+bool hasPicture(const QString& name) {
+    return !resourcePath(name).isEmpty();
+}
 
 QImage loadPicture(const QString& name, QSize standInSize) {
     const QString path = resourcePath(name);

@@ -38,7 +38,9 @@ int channel(int top, int bottom, int i, int n) {
 
 } // namespace
 
-const TThemeColours& themeColours(int theme) { return kThemes[theme == 1 ? 1 : 0]; }
+const TThemeColours& themeColours(int theme) {
+    return kThemes[theme == 1 ? 1 : 0];
+}
 
 QRgb gradientRow(QRgb top, QRgb bottom, int i, int n) {
     return qRgb(channel(qRed(top), qRed(bottom), i, n), channel(qGreen(top), qGreen(bottom), i, n),

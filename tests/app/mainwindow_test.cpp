@@ -1,27 +1,26 @@
 // The main window on the offscreen platform: intro, the click that ends it,
 // the menu screen, menu availability and closing.
 
+#include "app/app_test_support.h"
+#include "app/gamescreen.h"
 #include "app/intro.h"
 #include "app/mainwindow.h"
 #include "app/menuscreen.h"
-#include "app/gamescreen.h"
 #include "app/menustate.h"
-#include "support/mirroredchooser.h"
-#include "app/app_test_support.h"
 #include "core/words.h"
-#include "ui/options/formopt.h"
-#include "ui/styledbutton.h"
 #include "records/clubaddress.h"
+#include "support/mirroredchooser.h"
 #include "ui/attentionwindow.h"
 #include "ui/containers.h"
 #include "ui/hoverstops.h"
+#include "ui/options/formopt.h"
 #include "ui/styledbutton.h"
 #include "ui/theme.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QApplication>
 #include <QLabel>
 #include <QMenuBar>
 #include <QTemporaryDir>
@@ -229,7 +228,8 @@ TEST(GameScreen, StartsFromThePictureAndTakesADrag) {
     // Side panel of a single game: no score (not a tournament), no draw (not a network game).
     const bool expected[6] = {false, true, false, true, true, true};
     for (int i = 0; i < 6; ++i)
-        EXPECT_EQ(w.window.gameScreen()->button(i + 1)->isEnabled(), expected[i]) << "CButton" << i + 1;
+        EXPECT_EQ(w.window.gameScreen()->button(i + 1)->isEnabled(), expected[i])
+            << "CButton" << i + 1;
 
     // Dropped on its own cell: refused, nothing changes.
     w.drag({8, 8}, w.at({8, 8}));
@@ -277,7 +277,8 @@ TEST(GameScreen, WholeGamesPlayedWithThePointer) {
         QWidget* cv = w.window.canvas();
         int steps = 0;
         while (flow.running() && steps < 1500) {
-            ASSERT_TRUE(QTest::qWaitFor([&] { return !flow.running() || flow.turn() == 2; }, 20000));
+            ASSERT_TRUE(
+                QTest::qWaitFor([&] { return !flow.running() || flow.turn() == 2; }, 20000));
             if (!flow.running())
                 break;
             const testsupport::LocalStep s = chooser.next(flow);
@@ -353,15 +354,18 @@ TEST(GameScreen, PerspectiveBoardLayout) {
 TEST(MainWindow, LanguageSwitchInTheOptionsRenamesTheMenuAtOnce) {
     Window w;
     w.click();
-    auto* languages = w.window.optionsDialog()->findChild<QComboBox*>(QStringLiteral("ComboBoxLang"));
+    auto* languages =
+        w.window.optionsDialog()->findChild<QComboBox*>(QStringLiteral("ComboBoxLang"));
     ASSERT_NE(languages, nullptr);
     languages->setCurrentIndex(German);
-    EXPECT_EQ(w.window.findChild<QMenu*>(QStringLiteral("MGame"))->title(), QStringLiteral("Spiel"));
+    EXPECT_EQ(w.window.findChild<QMenu*>(QStringLiteral("MGame"))->title(),
+              QStringLiteral("Spiel"));
     EXPECT_EQ(w.window.action(QStringLiteral("MOptions"))->text(), QStringLiteral("Setup"));
     EXPECT_EQ(w.window.action(QStringLiteral("MExit"))->text(), QStringLiteral("Exit"));
     EXPECT_EQ(w.window.windowTitle(), QStringLiteral("Talvern"));
     languages->setCurrentIndex(Russian);
-    EXPECT_EQ(w.window.findChild<QMenu*>(QStringLiteral("MGame"))->title(), QString::fromUtf8("Игра"));
+    EXPECT_EQ(w.window.findChild<QMenu*>(QStringLiteral("MGame"))->title(),
+              QString::fromUtf8("Игра"));
     EXPECT_EQ(w.window.windowTitle(), QString::fromUtf8("Талверн"));
     // The settings file written at exit keeps the language.
     w.window.close();
@@ -448,8 +452,9 @@ TEST(Intro, TitleLayoutAndColourRotation) {
     EXPECT_EQ(longTitle.y, 230);
     EXPECT_EQ(longTitle.x[1] - longTitle.x[0], 30);
 
-    IntroAnimation intro(QStringLiteral("TALVERN"), QStringLiteral("date"), QImage(64, 64, QImage::Format_ARGB32),
-                         {QImage(40, 40, QImage::Format_ARGB32), QImage(40, 40, QImage::Format_ARGB32)});
+    IntroAnimation intro(
+        QStringLiteral("TALVERN"), QStringLiteral("date"), QImage(64, 64, QImage::Format_ARGB32),
+        {QImage(40, 40, QImage::Format_ARGB32), QImage(40, 40, QImage::Format_ARGB32)});
     intro.tick();
     const auto first = intro.letterColours();
     EXPECT_EQ(first[0], qRgb(255, 0, 255));

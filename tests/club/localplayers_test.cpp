@@ -17,26 +17,15 @@
 
 #include <gtest/gtest.h>
 
+#include "support/widgets.h"
+
 #include <functional>
 
 using namespace talvern;
+using testsupport::armAndClick;
+using testsupport::child;
 
 namespace {
-
-template <typename T> T* child(QWidget& w, const char* name) {
-    T* c = w.findChild<T*>(QLatin1String(name));
-    EXPECT_NE(c, nullptr) << name;
-    return c;
-}
-
-// The pointer moves inside the button (which arms it), then clicks.
-void armAndClick(StyledButton* button) {
-    QTest::mouseMove(button, {5, 5});
-    QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), button->mapToGlobal(QPointF(5, 5)),
-                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(button, &move);
-    QTest::mouseClick(button, Qt::LeftButton, {}, {5, 5});
-}
 
 // Text beyond ASCII arrives as one key event carrying it, as an input method
 // delivers it.
@@ -95,6 +84,21 @@ ClubRecords sampleRecords() {
     return records;
 }
 
+// The members table shown for the sample records.
+struct ShownTable {
+    TFormTable table;
+    ClubRecords records = sampleRecords();
+    TSettings settings;
+
+    explicit ShownTable(int language = 0, int theme = 0) {
+        settings.Language = language;
+        settings.Theme = theme;
+        table.prepare(records, settings);
+        table.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&table));
+    }
+};
+
 struct Welcome {
     TFormPw pw;
     ClubRecords records = sampleRecords();
@@ -126,12 +130,8 @@ TEST(HashEdit, ShowsEveryCharacterAsHash) {
 }
 
 TEST(MembersTable, FreeAndUsedSlots) {
-    TFormTable table;
-    ClubRecords records = sampleRecords();
-    TSettings settings;
-    table.prepare(records, settings);
-    table.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&table));
+    ShownTable shown;
+    TFormTable& table = shown.table;
     const struct {
         const char* slot;
         const char* info;
@@ -170,14 +170,8 @@ TEST(MembersTable, FreeAndUsedSlots) {
 }
 
 TEST(MembersTable, TextsInTheCurrentLanguageAndThemeBackground) {
-    TFormTable table;
-    ClubRecords records = sampleRecords();
-    TSettings settings;
-    settings.Language = 2;
-    settings.Theme = 1;
-    table.prepare(records, settings);
-    table.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&table));
+    ShownTable shown(2, 1);
+    TFormTable& table = shown.table;
     EXPECT_EQ(table.windowTitle(), QStringLiteral("Die Klubmitglieder"));
     EXPECT_EQ(child<StyledButton>(table, "CButton3")->text(), QStringLiteral("Frei"));
     EXPECT_EQ(child<StyledButton>(table, "CButtonX")->text(), QStringLiteral("Neuer Spieler"));
@@ -190,12 +184,8 @@ TEST(MembersTable, TextsInTheCurrentLanguageAndThemeBackground) {
 
 TEST(MembersTable, UnarmedClickDoesNothing) {
     ModalWatch watch;
-    TFormTable table;
-    ClubRecords records = sampleRecords();
-    TSettings settings;
-    table.prepare(records, settings);
-    table.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&table));
+    ShownTable shown;
+    TFormTable& table = shown.table;
     bool welcomeOpened = false;
     QTimer::singleShot(0, [&] {
         if (table.welcomeWindow()->isVisible()) {
@@ -214,17 +204,13 @@ TEST(MembersTable, UnarmedClickDoesNothing) {
 }
 
 TEST(MembersTable, KeyPressArmsCancelAndEscapeCloses) {
-    TFormTable table;
-    ClubRecords records = sampleRecords();
-    TSettings settings;
-    table.prepare(records, settings);
-    table.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&table));
+    ShownTable shown;
+    TFormTable& table = shown.table;
     QTest::keyClick(child<StyledButton>(table, "CButtonY"), Qt::Key_Space);
     EXPECT_FALSE(table.isVisible());
     EXPECT_EQ(table.result(), QDialog::Rejected);
 
-    table.prepare(records, settings);
+    table.prepare(shown.records, shown.settings);
     table.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&table));
     QTest::keyClick(&table, Qt::Key_Escape);
@@ -234,12 +220,8 @@ TEST(MembersTable, KeyPressArmsCancelAndEscapeCloses) {
 }
 
 TEST(MembersTable, QuestionButtonAsksForThatSlot) {
-    TFormTable table;
-    ClubRecords records = sampleRecords();
-    TSettings settings;
-    table.prepare(records, settings);
-    table.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&table));
+    ShownTable shown;
+    TFormTable& table = shown.table;
     QSignalSpy info(&table, &TFormTable::playerInfoRequested);
     for (const char* name : {"CButtonA", "CButtonB", "CButtonC", "CButtonD"})
         armAndClick(child<StyledButton>(table, name));

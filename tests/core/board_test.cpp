@@ -17,7 +17,8 @@ GameBoard boardFrom(const std::vector<std::string>& rows) {
     setupBoard(b);
     for (int r = 0; r < 8; ++r)
         for (int c = 0; c < 8; ++c)
-            b.at(r + 3, c + 3) = static_cast<std::uint8_t>(rows[r][c] == '.' ? 0 : rows[r][c] - '0');
+            b.at(r + 3, c + 3) =
+                static_cast<std::uint8_t>(rows[r][c] == '.' ? 0 : rows[r][c] - '0');
     return b;
 }
 
@@ -258,7 +259,8 @@ TEST(Board, ProgressPercent) {
             if (mid.at(r, c) == Side2)
                 s += std::sqrt((r - 4.0) * (r - 4.0) + (c - 4.0) * (c - 4.0));
     const double cc = 54 - std::nearbyint(s - 4 - 4 * std::sqrt(2.0));
-    EXPECT_EQ(progressPercent(mid, Side2), static_cast<int>(std::nearbyint(cc * 1.8518518518518518518)));
+    EXPECT_EQ(progressPercent(mid, Side2),
+              static_cast<int>(std::nearbyint(cc * 1.8518518518518518518)));
     EXPECT_EQ(advantage(mid), progressPercent(mid, Side2) - progressPercent(mid, Side1));
 }
 
@@ -266,7 +268,8 @@ TEST(Board, RoundHalfEven) {
     struct {
         double in;
         long long out;
-    } cases[] = {{0.5, 0}, {1.5, 2}, {2.5, 2}, {-0.5, 0}, {-1.5, -2}, {2.4999, 2}, {2.5001, 3}, {3.0, 3}};
+    } cases[] = {{0.5, 0},   {1.5, 2},    {2.5, 2},    {-0.5, 0},
+                 {-1.5, -2}, {2.4999, 2}, {2.5001, 3}, {3.0, 3}};
     for (auto c : cases)
         EXPECT_EQ(roundHalfEven(c.in), c.out) << c.in;
     // c = 27 maps to 49.99999...(8 digits) -> 50; c = 1 maps to 1.85 -> 2.

@@ -13,14 +13,10 @@ TEST(BoardGeometry, FlatCellOriginAndHit) {
         QPoint p;
         Cell cell;
     } cases[] = {
-        {{12, 12}, {3, 3}},
-        {{51, 51}, {3, 3}},
-        {{52, 12}, {3, 4}},
-        {{331, 331}, {10, 10}},
-        {{332, 100}, {0, 0}},  // right of the field
+        {{12, 12}, {3, 3}},      {{51, 51}, {3, 3}},      {{52, 12}, {3, 4}},
+        {{331, 331}, {10, 10}},  {{332, 100}, {0, 0}}, // right of the field
         {{12 - 39, 60}, {4, 3}}, // up to one cell left of column 3 still counts as column 3
-        {{60, 12 - 39}, {3, 4}},
-        {{12 - 40, 60}, {0, 0}}, // a whole cell left of it does not
+        {{60, 12 - 39}, {3, 4}}, {{12 - 40, 60}, {0, 0}}, // a whole cell left of it does not
         {{200, 400}, {0, 0}},
     };
     for (const Case& c : cases)

@@ -23,15 +23,16 @@ TEST(Notation, HistoryLines) {
     h.start(QDateTime(QDate(2026, 3, 7), QTime(9, 5)), QStringLiteral("You"),
             QStringLiteral("Computer"), 2);
     EXPECT_EQ(h.lines(), (QStringList{"07.03.2026", "09:05", "You/Computer", " "}));
-    h.addMoveToHistory(2, {8, 10}, {7, 10});  // H3:H4
-    h.addMoveToHistory(1, {5, 5}, {6, 5});    // C6:C5
+    h.addMoveToHistory(2, {8, 10}, {7, 10}); // H3:H4
+    h.addMoveToHistory(1, {5, 5}, {6, 5});   // C6:C5
     EXPECT_EQ(h.lines().last(), QStringLiteral("01. H3:H4 C6:C5"));
     // A chain H3-H5-F5 is written from its first cell to its last.
     h.addMoveToHistory(2, {8, 10}, {6, 8});
     EXPECT_EQ(h.lines().last(), QStringLiteral("02. H3:F5"));
     for (int i = 0; i < 200; ++i)
         h.addMoveToHistory(i % 2 ? 2 : 1, {5, 5}, {6, 5});
-    EXPECT_TRUE(h.lines()[4 + 99].startsWith(QStringLiteral("100. "))) << h.lines()[4 + 99].toStdString();
+    EXPECT_TRUE(h.lines()[4 + 99].startsWith(QStringLiteral("100. ")))
+        << h.lines()[4 + 99].toStdString();
 }
 
 TEST(Notation, HistoryWhenTheOpponentBegins) {

@@ -29,8 +29,8 @@ TEST(TextCipher, OutputIsPrintableTableCharacters) {
         EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '/') << c;
 }
 
-// Fixed vectors (computed by an independent script) pin the table, the constants and the key words: stored files
-// written by one build must stay readable by every later build.
+// Fixed vectors (computed by an independent script) pin the table, the constants and the key words:
+// stored files written by one build must stay readable by every later build.
 TEST(TextCipher, FixedVectors) {
     struct Case {
         QByteArray plain;
@@ -49,8 +49,10 @@ TEST(TextCipher, FixedVectors) {
 }
 
 TEST(TextCipher, DifferentKeysDiffer) {
-    EXPECT_NE(EncipherText("secret", keywords::Password), EncipherText("secret", keywords::Account));
-    EXPECT_NE(DecipherText(EncipherText("secret", keywords::Password), keywords::Account), "secret");
+    EXPECT_NE(EncipherText("secret", keywords::Password),
+              EncipherText("secret", keywords::Account));
+    EXPECT_NE(DecipherText(EncipherText("secret", keywords::Password), keywords::Account),
+              "secret");
 }
 
 TEST(TextCipher, SingleCharacterLastGroupYieldsNoByte) {

@@ -12,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-
 using namespace talvern;
 
 namespace {
@@ -87,7 +86,8 @@ TEST(GameFlow, AWholeGameEndsWithAResult) {
         ASSERT_FALSE(f.flow.running()) << "no result after " << steps << " local steps";
         ASSERT_EQ(over.count(), 1);
         const auto result = over.first().first().value<GameResult>();
-        EXPECT_EQ(static_cast<int>(result), targetState(f.flow.board()) == 3 ? 3 : targetState(f.flow.board()));
+        EXPECT_EQ(static_cast<int>(result),
+                  targetState(f.flow.board()) == 3 ? 3 : targetState(f.flow.board()));
         EXPECT_EQ(f.flow.phase(), 3);
         EXPECT_GT(moves.count(), 10);
         // The first mover moved first.

@@ -11,24 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include "support/files.h"
+
 #include <random>
 
 using namespace talvern;
-
-namespace {
-
-QByteArray contentOf(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void overwrite(const QString& path, const QByteArray& content) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(content);
-}
-
-} // namespace
+using testsupport::contentOf;
+using testsupport::overwrite;
 
 TEST(LocalRecords, FirstFilesPassTheStartUpCheck) {
     QTemporaryDir dir;

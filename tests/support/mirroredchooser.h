@@ -9,7 +9,9 @@
 
 namespace talvern::testsupport {
 
-inline Cell mirrorCell(Cell c) { return c.row == 0 ? c : Cell{13 - c.row, 13 - c.col}; }
+inline Cell mirrorCell(Cell c) {
+    return c.row == 0 ? c : Cell{13 - c.row, 13 - c.col};
+}
 
 inline ByteGrid mirrorGrid(const ByteGrid& g, bool swapSides) {
     ByteGrid m;

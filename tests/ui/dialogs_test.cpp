@@ -17,23 +17,13 @@
 
 #include <gtest/gtest.h>
 
+#include "support/widgets.h"
+
 using namespace talvern;
+using testsupport::armAndClick;
+using testsupport::child;
 
 namespace {
-
-template <typename T> T* child(QWidget& w, const char* name) {
-    T* c = w.findChild<T*>(QLatin1String(name));
-    EXPECT_NE(c, nullptr) << name;
-    return c;
-}
-
-void armAndClick(StyledButton* button) {
-    QTest::mouseMove(button, {5, 5});
-    QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), button->mapToGlobal(QPointF(5, 5)),
-                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(button, &move);
-    QTest::mouseClick(button, Qt::LeftButton, {}, {5, 5});
-}
 
 bool imageHas(const QImage& img, QRect area, QRgb colour) {
     for (int y = area.top(); y <= area.bottom(); ++y)

@@ -1,6 +1,6 @@
+#include "ui/animatedpicture.h"
 #include "ui/options/formopt.h"
 #include "ui/options/languageapply.h"
-#include "ui/animatedpicture.h"
 
 #include <QAction>
 #include <QCheckBox>

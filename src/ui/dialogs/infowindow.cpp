@@ -109,11 +109,10 @@ QList<QStringList> TFormInfo::tableRows() const {
                          withoutTrailingBlanks(g.firstName) + QStringLiteral(" / ") + g.secondName,
                          g.firstScore + QLatin1Char(':') + g.secondScore});
     } else {
-        const Word* labels[10] = {&w::InTotalRounds,     &w::InTotalPrizes,
-                                  &w::InTotalPenalties,  &w::InTotalDrawnGames,
-                                  &w::GeneralScore,      &w::RoundsInCycle,
-                                  &w::PrizesInCycle,     &w::PenaltiesInCycle,
-                                  &w::DrawnGamesInCycle, &w::ScoreInCycle};
+        const Word* labels[10] = {
+            &w::InTotalRounds,     &w::InTotalPrizes, &w::InTotalPenalties, &w::InTotalDrawnGames,
+            &w::GeneralScore,      &w::RoundsInCycle, &w::PrizesInCycle,    &w::PenaltiesInCycle,
+            &w::DrawnGamesInCycle, &w::ScoreInCycle};
         for (int i = 0; i < 10; ++i)
             rows.append({wordText(*labels[i], language_), player_.values[static_cast<size_t>(i)]});
     }

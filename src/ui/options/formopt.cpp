@@ -1,13 +1,13 @@
 #include "formopt.h"
 
+#include "core/artnames.h"
 #include "core/boardgeometry.h"
 #include "core/words.h"
-#include "ui/options/languageapply.h"
 #include "ui/animatedpicture.h"
 #include "ui/containers.h"
-#include "ui/styledbutton.h"
-#include "core/artnames.h"
+#include "ui/options/languageapply.h"
 #include "ui/pictures.h"
+#include "ui/styledbutton.h"
 #include "ui/theme.h"
 
 #include <QButtonGroup>

@@ -264,7 +264,9 @@ QString voiceContainerName() {
     return QStringLiteral("FynBSpeech2.rcc");
 }
 
-QStringList voiceSearchFolders() { return containerFolders(); }
+QStringList voiceSearchFolders() {
+    return containerFolders();
+}
 
 bool loadVoice(const QStringList& folders) {
     unloadVoice();
