@@ -16,7 +16,7 @@ rss=()
 for i in $(seq "$RUNS"); do
     data=$(mktemp -d)
     start=$(date +%s%N)
-    DISPLAY=$DISPLAY_NUM "$GAME" --data-dir "$data" --club http://127.0.0.1:9/ >/dev/null 2>&1 &
+    DISPLAY=$DISPLAY_NUM "$GAME" --data-dir "$data/Talvern" --club http://127.0.0.1:9/ >/dev/null 2>&1 &
     pid=$!
     DISPLAY=$DISPLAY_NUM xdotool search --sync --onlyvisible --pid "$pid" >/dev/null
     # The first paint runs the rest of the start-up and draws the first frame;

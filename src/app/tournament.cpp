@@ -11,11 +11,16 @@
 #include "ui/dialogs/messagewindow.h"
 #include "ui/sound/sound.h"
 
+#include <QFile>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace talvern {
 
 namespace {
+
+constexpr const char* kOwnFiles[] = {"Talvern.cfg", kClubRecordsFile, kNetRecordsFile};
 
 constexpr int kKindInTop10 = 3;
 constexpr int kKindNotInTop10 = 4;
@@ -43,10 +48,15 @@ void MainWindow::createMembersTable() {
     });
 }
 
-// A first run lays down empty records; a later start stops when either file
-// is missing or fails its check.
+// A first run (a new folder, or one that holds none of the program's files)
+// lays down empty records; a later start stops when either file is missing or
+// fails its check.
 bool MainWindow::readRecordsAtStartUp() {
-    if (folder_.created)
+    const bool firstRun =
+        folder_.created || std::none_of(std::begin(kOwnFiles), std::end(kOwnFiles), [this](auto f) {
+            return QFile::exists(folder_.file(QLatin1String(f)));
+        });
+    if (firstRun)
         records_.layDownFirstFiles();
     const std::optional<RecordsFailure> failure = records_.readAtStartUp();
     if (!failure)

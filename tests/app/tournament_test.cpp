@@ -171,6 +171,14 @@ TEST(Records, FirstRunLaysDownValidFilesAndWritesTheSettings) {
     EXPECT_TRUE(QFile::exists(w.file("Talvern.cfg")));
 }
 
+TEST(Records, AnEmptyFolderIsAFirstRunToo) {
+    Window w;
+    ASSERT_TRUE(QDir().mkpath(w.path));
+    w.start();
+    EXPECT_FALSE(w.window->refusedRecords());
+    EXPECT_EQ(CheckRecordsFile(w.file("Talvern.clb"), RecordsFileKind::Club), RecordsCheck::Valid);
+}
+
 TEST(Records, AMissingOrAlteredFileStopsTheStart) {
     struct Case {
         const char* what;
@@ -187,6 +195,12 @@ TEST(Records, AMissingOrAlteredFileStopsTheStart) {
          }},
         {"net file cut short", "Talvern.net",
          [](const QString& p) { overwrite(p, contentOf(p).left(200)); }},
+        {"both records removed, settings kept", "Talvern.clb",
+         [](const QString& p) {
+             overwrite(QFileInfo(p).dir().filePath(QStringLiteral("Talvern.cfg")), "0\r\n");
+             QFile::remove(p);
+             QFile::remove(QFileInfo(p).dir().filePath(QStringLiteral("Talvern.net")));
+         }},
     };
     for (const Case& c : cases) {
         Window w;
@@ -195,6 +209,7 @@ TEST(Records, AMissingOrAlteredFileStopsTheStart) {
         prepareRecords(w.path, {ann});
         const QString path = w.file(c.file);
         c.spoil(path);
+        const QByteArray settingsBefore = contentOf(w.file("Talvern.cfg"));
         notices().clear();
         w.start();
         QTRY_VERIFY2(!w.window->isVisible(), c.what);
@@ -202,7 +217,7 @@ TEST(Records, AMissingOrAlteredFileStopsTheStart) {
         EXPECT_TRUE(
             notices().contains(QStringLiteral("The file is incorrect or is absent: ") + path))
             << c.what << ": " << notices().join(QLatin1Char('|')).toStdString();
-        EXPECT_FALSE(QFile::exists(w.file("Talvern.cfg"))) << c.what;
+        EXPECT_EQ(contentOf(w.file("Talvern.cfg")), settingsBefore) << c.what; // not written
     }
 }
 
