@@ -83,7 +83,9 @@ void MainWindow::openMembersTable() {
     const int slot = formTable_->chosenSlot();
     if (slot == 6)
         records_.setWorkingRecord(choice.slots[6]);
-    startTournamentGame(slot, formTable_->playerName(), formTable_->opponentName());
+    // The name as the records hold it, so the game, its history and the
+    // table all show the same name.
+    startTournamentGame(slot, records_.club().slots[slot].Name, formTable_->opponentName());
 }
 
 // A player of slots 1 to 5 moves first in every other game, beginning with

@@ -65,9 +65,23 @@ QString padded(const QString& text, int width) {
     return text.left(width).leftJustified(width, QLatin1Char(' '));
 }
 
-// What the file can hold: characters without a place in code page 1251 become '?'.
+bool inCodePage(QChar c) { return c == QLatin1Char('?') || toCp1251(QString(c)) != "?"; }
+
+// What the file can hold: a letter without a place in code page 1251 gives
+// way to its base letter ("é" to "e", "ß" to "ss"), anything else to "?".
 QString storable(const QString& text) {
-    return fromCp1251(toCp1251(text));
+    QString out;
+    for (const QChar c : text) {
+        if (inCodePage(c)) {
+            out += c;
+        } else if (c == u'ß') {
+            out += QStringLiteral("ss");
+        } else {
+            const QString base = QString(c).normalized(QString::NormalizationForm_D);
+            out += !base.isEmpty() && inCodePage(base[0]) ? base[0] : QLatin1Char('?');
+        }
+    }
+    return out;
 }
 
 QString trimmedEnd(QString text) {
@@ -251,7 +265,7 @@ QString padPassword(const QString& typed) {
 
 TPlayerRecord newPlayerRecord(const QString& name, const QString& typedPassword) {
     TPlayerRecord r;
-    r.Name = storable(name.left(10));
+    r.Name = storable(name).left(10);
     r.Pw = padPassword(typedPassword);
     r.PwCode = padded(QString::fromLatin1(EncipherText(toCp1251(r.Pw), keywords::Password)), 10);
     r.Kon = 0;

@@ -199,8 +199,12 @@ TEST(ClubFile, PlayersRoundTripWithPasswordsAndCyrillicNames) {
     EXPECT_EQ(read->slots[1].Sco, -12);
     EXPECT_EQ(read->slots[1].ScoL, -4);
     EXPECT_EQ(read->slots[2].Pw, QStringLiteral("     "));
-    // A letter without a place in the file's code page is kept as "?".
-    EXPECT_EQ(read->slots[3].Name, QStringLiteral("Chlo?"));
+    // Letters without a place in the file's code page give way to their base letters.
+    EXPECT_EQ(read->slots[3].Name, QStringLiteral("Chloe"));
+    EXPECT_EQ(newPlayerRecord(QStringLiteral("Jürgen Groß"), QString()).Name,
+              QStringLiteral("Jurgen Gro"));
+    EXPECT_EQ(newPlayerRecord(QStringLiteral("李"), QString()).Name, QStringLiteral("?"));
+    EXPECT_EQ(newPlayerRecord(QStringLiteral("Ёжик №1"), QString()).Name, QStringLiteral("Ёжик №1"));
     EXPECT_EQ(read->slots[3].Pw, QStringLiteral("парол"));
     EXPECT_EQ(read->slots[2].Kon, 0); // a player who has not played yet is not a free slot
     EXPECT_EQ(padPassword(QStringLiteral("ab ")), QStringLiteral("ab   "));
