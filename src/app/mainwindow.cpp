@@ -662,8 +662,10 @@ void MainWindow::onGameOver(GameResult result) {
                      : result == GameResult::Lost ? KindLost
                                                   : KindDrawn;
     const int answer = ask(kind);
-    if (tournamentOutcome_ && tournamentOutcome_->cycleComplete)
+    if (tournamentOutcome_ && tournamentOutcome_->cycleComplete) {
         showTop10Message(*tournamentOutcome_);
+        Q_EMIT localCycleCompleted(tournamentOutcome_->cycleScore);
+    }
     if (answer == 2)
         leaveToMenu(false);
 }

@@ -83,6 +83,9 @@ public:
 Q_SIGNALS:
     void menuScreenShown();
     void gameScreenShown();
+    // A local player finished a cycle of ten tournament games; the World Top
+    // Ten write window opens from here with the cycle score.
+    void localCycleCompleted(int cycleScore);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

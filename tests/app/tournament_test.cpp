@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -237,6 +238,7 @@ TEST(Tournament, ACycleOfTenGamesSurvivesARestart) {
     Window w;
     w.start();
     w.endIntro();
+    QSignalSpy cycles(w.window.get(), &MainWindow::localCycleCompleted);
     const QString name = QStringLiteral("Tester");
     int won = 0, lost = 0, drawn = 0;
     for (int game = 0; game < 10; ++game) {
@@ -261,6 +263,8 @@ TEST(Tournament, ACycleOfTenGamesSurvivesARestart) {
     EXPECT_EQ(w.top10[0][0], 3); // "You have got in Top10!": the table was empty
     EXPECT_EQ(w.top10[0][1], won - lost);
     EXPECT_EQ(w.top10[0][2], 1);
+    ASSERT_EQ(cycles.count(), 1);
+    EXPECT_EQ(cycles.first().first().toInt(), won - lost);
 
     w.window.reset();
     w.start();
