@@ -162,7 +162,10 @@ void MainWindow::openInformation(int page) {
         champions.append({row.Name, row.isEmpty() ? QString() : row.Score});
     info.setChampions(champions);
     info.setNetworkGamesReader([this] {
-        records_.ReadNet();
+        // A file gone or spoilt since the start: say so and show what was read before.
+        if (!records_.ReadNet())
+            ShowAttention(this,
+                          wordText(w::FileIncorrect, settings_.Language) + records_.netPath());
         QList<NetworkGameRow> rows;
         for (const TNetEntry& e : records_.net().entries)
             if (!e.isFree())

@@ -390,4 +390,42 @@ TEST(Tournament, ChampionsPageShowsTheTop10) {
     ASSERT_EQ(games.size(), 1);
     EXPECT_EQ(games[0].first(), QStringLiteral("01.12.2026"));
     EXPECT_EQ(games[0].last(), QStringLiteral("1:0"));
+    // The page reads the file again: a file gone since the start is reported,
+    // and the rows read before are shown.
+    QFile::remove(w.file("Talvern.net"));
+    notices().clear();
+    games.clear();
+    answering(read(games), [&] { w.window->runCommand(QStringLiteral("MNet")); });
+    EXPECT_EQ(notices(), QStringList{QStringLiteral("The file is incorrect or is absent: ") +
+                                     w.file("Talvern.net")});
+    EXPECT_EQ(games.size(), 1);
+}
+
+TEST(Tournament, TheTablesQuestionButtonShowsThatPlayersPage) {
+    Window w;
+    ASSERT_TRUE(QDir().mkpath(w.path));
+    prepareRecords(w.path, {member("Ann", 4, 5), member("Bartholomew", 12, 3)});
+    w.start();
+    w.endIntro();
+    QString headline;
+    QList<QStringList> rows;
+    answering(
+        [&](QWidget* modal) {
+            if (auto* info = qobject_cast<TFormInfo*>(modal)) {
+                headline = info->windowTitle();
+                rows = info->tableRows();
+                press(info, QStringLiteral("CButton1"));
+            } else if (qobject_cast<TFormTable*>(modal)) {
+                press(modal, QStringLiteral("CButtonB")); // the "?" of slot 2
+                press(modal, QStringLiteral("CButtonY")); // then "Cancel"
+            }
+        },
+        [&] { w.window->runCommand(QStringLiteral("MGamePCT")); });
+    EXPECT_EQ(headline,
+              QStringLiteral("Information about the player Bartholome")); // 10 letters kept
+    ASSERT_EQ(rows.size(), 10);
+    EXPECT_EQ(rows[0].last().trimmed(), QStringLiteral("12"));
+    EXPECT_EQ(rows[5].last().trimmed(), QStringLiteral("2")); // 12 games: the 2nd of a cycle
+    EXPECT_TRUE(w.window->menuShown());
+    EXPECT_FALSE(w.window->gameShown());
 }
