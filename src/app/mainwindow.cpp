@@ -341,6 +341,7 @@ void MainWindow::LoadBackground() {
 
 void MainWindow::ApplyTheme() {
     const TThemeColours& c = themeColours(settings_.Theme);
+    setAttentionTheme(settings_.Theme);
     QPalette tip = QToolTip::palette();
     tip.setColor(QPalette::ToolTipBase, QColor(c.HintBackColour));
     tip.setColor(QPalette::ToolTipText, QColor(c.HintBorderColour));

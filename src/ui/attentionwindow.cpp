@@ -2,14 +2,21 @@
 
 #include "pictures.h"
 #include "styledbutton.h"
+#include "theme.h"
 
 #include <QDesktopServices>
 #include <QLabel>
+#include <QPainter>
 #include <QUrl>
 
 namespace talvern {
 
 namespace {
+
+int& attentionTheme() {
+    static int theme = 0;
+    return theme;
+}
 
 QFont attentionFont(bool link) {
     QFont f(QStringLiteral("Comic Sans MS"));
@@ -44,6 +51,7 @@ TFormLink::TFormLink(QWidget* parent) : QDialog(parent) {
     ok->setObjectName(QStringLiteral("Button1"));
     ok->setText(QStringLiteral("Ok"));
     ok->setPressGuard(false);
+    ok->setColours(themeColours(attentionTheme()));
     ok->setGeometry(5, 58, 75, 27);
     connect(ok, &StyledButton::activated, this, &QDialog::accept);
 }
@@ -68,6 +76,14 @@ void TFormLink::setLines(const QString& line1, const QString& line2, const QStri
     findChild<StyledButton*>(QStringLiteral("Button1"))->setGeometry(5, bottom, width - 10, 27);
     setFixedSize(width, bottom + 27 + 8);
 }
+
+void TFormLink::paintEvent(QPaintEvent*) {
+    const TThemeColours& c = themeColours(attentionTheme());
+    QPainter p(this);
+    FillGradient(c.DialogTopColour, c.DialogBottomColour, 0, height(), p, width());
+}
+
+void setAttentionTheme(int theme) { attentionTheme() = theme; }
 
 QString TFormLink::lineText(int index) const {
     return (index >= 0 && index < 3 && !labels_[index]->isHidden()) ? labels_[index]->text()

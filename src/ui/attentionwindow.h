@@ -17,9 +17,16 @@ public:
     void setLines(const QString& line1, const QString& line2 = {}, const QString& link = {});
     QString lineText(int index) const;
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     QLabel* labels_[3];
 };
+
+// The colour theme the attention window is painted in (the main window sets
+// it whenever the theme changes).
+void setAttentionTheme(int theme);
 
 // Shows the attention window modally over parent.
 void ShowAttention(QWidget* parent, const QString& line1, const QString& line2 = {},

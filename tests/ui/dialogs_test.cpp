@@ -9,6 +9,7 @@
 #include "ui/dialogs/messagewindow.h"
 #include "ui/fynlabel/fynlabel.h"
 #include "ui/styledbutton.h"
+#include "ui/theme.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -473,4 +474,14 @@ TEST(AttentionWindow, WidthFollowsTheWidestText) {
     EXPECT_EQ(longNotice.width(), 59 + textWidth + 50);
     EXPECT_EQ(child<StyledButton>(longNotice, "Button1")->width(), longNotice.width() - 10);
     EXPECT_EQ(longNotice.lineText(1), text);
+
+    // Painted in the theme the main window set.
+    for (int theme : {0, 1}) {
+        setAttentionTheme(theme);
+        TFormLink themed;
+        themed.setLines(QStringLiteral("x"));
+        const QImage image = themed.grab().toImage();
+        EXPECT_EQ(image.pixel(0, 0), themeColours(theme).DialogTopColour | 0xFF000000u) << theme;
+    }
+    setAttentionTheme(0);
 }
