@@ -65,7 +65,9 @@ QString padded(const QString& text, int width) {
     return text.left(width).leftJustified(width, QLatin1Char(' '));
 }
 
-bool inCodePage(QChar c) { return c == QLatin1Char('?') || toCp1251(QString(c)) != "?"; }
+bool inCodePage(QChar c) {
+    return c == QLatin1Char('?') || toCp1251(QString(c)) != "?";
+}
 
 // What the file can hold: a letter without a place in code page 1251 gives
 // way to its base letter ("é" to "e", "ß" to "ss"), anything else to "?".

@@ -83,7 +83,9 @@ void TFormLink::paintEvent(QPaintEvent*) {
     FillGradient(c.DialogTopColour, c.DialogBottomColour, 0, height(), p, width());
 }
 
-void setAttentionTheme(int theme) { attentionTheme() = theme; }
+void setAttentionTheme(int theme) {
+    attentionTheme() = theme;
+}
 
 QString TFormLink::lineText(int index) const {
     return (index >= 0 && index < 3 && !labels_[index]->isHidden()) ? labels_[index]->text()

@@ -204,7 +204,8 @@ TEST(ClubFile, PlayersRoundTripWithPasswordsAndCyrillicNames) {
     EXPECT_EQ(newPlayerRecord(QStringLiteral("Jürgen Groß"), QString()).Name,
               QStringLiteral("Jurgen Gro"));
     EXPECT_EQ(newPlayerRecord(QStringLiteral("李"), QString()).Name, QStringLiteral("?"));
-    EXPECT_EQ(newPlayerRecord(QStringLiteral("Ёжик №1"), QString()).Name, QStringLiteral("Ёжик №1"));
+    EXPECT_EQ(newPlayerRecord(QStringLiteral("Ёжик №1"), QString()).Name,
+              QStringLiteral("Ёжик №1"));
     EXPECT_EQ(read->slots[3].Pw, QStringLiteral("парол"));
     EXPECT_EQ(read->slots[2].Kon, 0); // a player who has not played yet is not a free slot
     EXPECT_EQ(padPassword(QStringLiteral("ab ")), QStringLiteral("ab   "));
