@@ -4,10 +4,12 @@
 #include "gamescreen.h"
 #include "intro.h"
 #include "menuscreen.h"
+#include "messagekinds.h"
 
 #include "core/cp1251.h"
 #include "core/words.h"
 #include "game/computeropponent.h"
+#include "records/atomicfile.h"
 #include "records/pathlist.h"
 #include "ui/animatedpicture.h"
 #include "ui/attentionwindow.h"
@@ -32,7 +34,6 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QSaveFile>
 #include <QScreen>
 #include <QToolTip>
 #include <QUrl>
@@ -52,20 +53,6 @@ const QStringList kBuiltCommands{
     QStringLiteral("MExitM"),   QStringLiteral("MExit"),    QStringLiteral("MAbout"),
     QStringLiteral("MChamp"),   QStringLiteral("MNet"),     QStringLiteral("MGamePCT"),
     QStringLiteral("MScore"),   QStringLiteral("CButton1"), QStringLiteral("CButton2"),
-};
-
-// Message window kinds.
-enum Kind {
-    KindWon = 1,
-    KindLost = 2,
-    KindLeaveGame = 5,
-    KindLeaveGameLost = 6,
-    KindLeaveGameScore = 7,
-    KindLeaveMenu = 8,
-    KindLeaveMenuLost = 9,
-    KindLeaveMenuScore = 10,
-    KindSurrender = 12,
-    KindDrawn = 18,
 };
 
 QString quoted(const QString& s) {
@@ -658,14 +645,14 @@ void MainWindow::showHistory() {
 void MainWindow::onGameOver(GameResult result) {
     updateStatusPanel();
     applyGameCommands();
-    recordTournamentEnd(result);
+    const std::optional<TournamentOutcome> outcome = recordTournamentEnd(result);
     const int kind = result == GameResult::Won    ? KindWon
                      : result == GameResult::Lost ? KindLost
                                                   : KindDrawn;
     const int answer = ask(kind);
-    if (tournamentOutcome_ && tournamentOutcome_->cycleComplete) {
-        showTop10Message(*tournamentOutcome_);
-        Q_EMIT localCycleCompleted(tournamentOutcome_->cycleScore);
+    if (outcome && outcome->cycleComplete) {
+        showTop10Message(*outcome);
+        Q_EMIT localCycleCompleted(outcome->cycleScore);
     }
     if (answer == 2)
         leaveToMenu(false);
@@ -735,10 +722,7 @@ void MainWindow::saveGame() {
                                                       QStringLiteral("Talvern Files (*.tlv)"));
     if (path.isEmpty())
         return;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(writeSavedPosition(flow_->board(), flow_->setup().firstMover)) < 0 ||
-        !file.commit())
+    if (!writeFileAtomically(path, writeSavedPosition(flow_->board(), flow_->setup().firstMover)))
         ShowAttention(this, wordText(w::FileIncorrect, settings_.Language) + path);
 }
 
@@ -769,10 +753,9 @@ void MainWindow::saveHistory() {
         folder_.file(QStringLiteral("Game1.txt")), QStringLiteral("Text Files (*.txt)"));
     if (path.isEmpty())
         return;
-    QSaveFile file(path);
     const QByteArray text =
         toCp1251(history_.lines().join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) < 0 || !file.commit())
+    if (!writeFileAtomically(path, text))
         ShowAttention(this, wordText(w::FileIncorrect, settings_.Language) + path);
 }
 

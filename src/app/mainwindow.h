@@ -115,8 +115,8 @@ private:
     bool readRecordsAtStartUp();
     void refuseRecords(const QString& path);
     void openMembersTable();
-    void startTournamentGame(int slot, const QString& playerName, const QString& opponentName);
-    void recordTournamentEnd(GameResult result);
+    void startTournamentGame(int slot, const QString& opponentName);
+    std::optional<TournamentOutcome> recordTournamentEnd(GameResult result);
     void abandonTournamentGame();
     void showTop10Message(const TournamentOutcome& outcome);
     void showPlayerInfo(const TPlayerRecord& record, QWidget* parent);
@@ -154,7 +154,6 @@ private:
     TSettings settings_;
     LocalRecords records_;
     bool refusedRecords_ = false;
-    std::optional<TournamentOutcome> tournamentOutcome_;
     bool firstPaintPending_ = true;
     bool introShown_ = true;
     bool menuShown_ = false;

@@ -3,6 +3,7 @@
 // what the end or the abandoning of such a game writes.
 
 #include "mainwindow.h"
+#include "messagekinds.h"
 
 #include "club/formtable.h"
 #include "core/words.h"
@@ -20,10 +21,7 @@ namespace talvern {
 
 namespace {
 
-constexpr const char* kOwnFiles[] = {"Talvern.cfg", kClubRecordsFile, kNetRecordsFile};
-
-constexpr int kKindInTop10 = 3;
-constexpr int kKindNotInTop10 = 4;
+constexpr const char* kOwnFiles[] = {kSettingsFileName, kClubRecordsFile, kNetRecordsFile};
 
 TournamentResult tournamentResult(GameResult result) {
     return result == GameResult::Won    ? TournamentResult::Won
@@ -83,35 +81,34 @@ void MainWindow::openMembersTable() {
     const int slot = formTable_->chosenSlot();
     if (slot == 6)
         records_.setWorkingRecord(choice.slots[6]);
-    // The name as the records hold it, so the game, its history and the
-    // table all show the same name.
-    startTournamentGame(slot, records_.club().slots[slot].Name, formTable_->opponentName());
+    startTournamentGame(slot, formTable_->opponentName());
 }
 
 // A player of slots 1 to 5 moves first in every other game, beginning with
-// the computer; a new player (slot 6) lets the computer begin.
-void MainWindow::startTournamentGame(int slot, const QString& playerName,
-                                     const QString& opponentName) {
+// the computer; a new player (slot 6) lets the computer begin. The player's
+// name is the one the records hold, so the game, its history and the table
+// all show the same name.
+void MainWindow::startTournamentGame(int slot, const QString& opponentName) {
     const TPlayerRecord& record = records_.club().slots[slot];
     GameSetup setup;
     setup.mode = slot;
     setup.firstMover = slot == 6 || record.Kon % 2 == 0 ? 1 : 2;
     setup.diagonal = settings_.Diagonal;
     setup.depth = 2;
-    setup.localName = playerName.left(10);
+    setup.localName = record.Name;
     setup.opponentName = opponentName.left(10);
-    tournamentOutcome_.reset();
     startGame(setup);
 }
 
-void MainWindow::recordTournamentEnd(GameResult result) {
-    tournamentOutcome_.reset();
+std::optional<TournamentOutcome> MainWindow::recordTournamentEnd(GameResult result) {
     const GameSetup& s = flow_->setup();
     if (s.network || s.mode < 1 || s.mode > 6)
-        return;
-    tournamentOutcome_ = records_.recordTournamentGame(s.mode, tournamentResult(result));
-    if (!tournamentOutcome_)
+        return std::nullopt;
+    const std::optional<TournamentOutcome> outcome =
+        records_.recordTournamentGame(s.mode, tournamentResult(result));
+    if (!outcome)
         ShowAttention(this, wordText(w::CantFind, settings_.Language) + records_.clubPath());
+    return outcome;
 }
 
 // An unfinished tournament game that is left costs the player's place in the
@@ -127,7 +124,7 @@ void MainWindow::abandonTournamentGame() {
 void MainWindow::showTop10Message(const TournamentOutcome& outcome) {
     const bool entered = outcome.place <= 10;
     PlayEffect(QLatin1String(entered ? "STop10Y" : "STop10N"), false, settings_.Sound);
-    const int kind = entered ? kKindInTop10 : kKindNotInTop10;
+    const int kind = entered ? KindInTop10 : KindNotInTop10;
     if (testTop10_) {
         testTop10_(kind, outcome.cycleScore, outcome.place);
         return;

@@ -1,23 +1,16 @@
 #include "localparts.h"
 
 #include "core/records.h"
+#include "ui/dialogs/dialogparts.h"
 #include "ui/options/languageapply.h"
 
-#include <QFontMetrics>
 #include <QPalette>
 #include <QWidget>
-
-#include <algorithm>
-#include <cmath>
 
 namespace talvern {
 
 QFont cellFont(int language, int pixels) {
-    QFont f = uiFont(language, pixels);
-    const int cell = QFontMetrics(f).height();
-    if (cell > pixels)
-        f.setPixelSize(std::max(1, static_cast<int>(std::lround(double(pixels) * pixels / cell))));
-    return f;
+    return fittedToCell(uiFont(language, pixels), pixels);
 }
 
 QString shownName(const TPlayerRecord& record) {

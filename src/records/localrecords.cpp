@@ -1,8 +1,9 @@
 #include "localrecords.h"
 
+#include "atomicfile.h"
+
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 namespace talvern {
 
@@ -18,10 +19,18 @@ std::optional<QByteArray> readFile(const QString& path) {
     return f.read(kMaxRecordsFileSize);
 }
 
-bool writeAtomically(const QString& path, const QByteArray& content) {
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size() &&
-           file.commit();
+// Reads and checks one records file; nullopt with the reason when it is
+// missing or fails its check.
+template <typename Records>
+std::optional<Records>
+readRecords(const QString& path, std::optional<Records> (*parse)(const QByteArray&, RecordsCheck*),
+            RecordsCheck* why) {
+    const std::optional<QByteArray> content = readFile(path);
+    if (!content) {
+        *why = RecordsCheck::CannotOpen;
+        return std::nullopt;
+    }
+    return parse(*content, why);
 }
 
 } // namespace
@@ -41,55 +50,45 @@ bool LocalRecords::layDownFirstFiles() {
     bool ok = true;
     if (!QFile::exists(clubPath_)) {
         ClubRecords first = firstClubRecords();
-        ok = writeAtomically(clubPath_, formatClubRecords(first)) && ok;
+        ok = writeFileAtomically(clubPath_, formatClubRecords(first)) && ok;
     }
     if (!QFile::exists(netPath_)) {
         NetRecords first = firstNetRecords();
-        ok = writeAtomically(netPath_, formatNetRecords(first)) && ok;
+        ok = writeFileAtomically(netPath_, formatNetRecords(first)) && ok;
     }
     return ok;
 }
 
 std::optional<RecordsFailure> LocalRecords::readAtStartUp() {
-    RecordsCheck why = RecordsCheck::CannotOpen;
-    const std::optional<QByteArray> club = readFile(clubPath_);
-    std::optional<ClubRecords> parsedClub;
-    if (club)
-        parsedClub = parseClubRecords(*club, &why);
-    if (!parsedClub)
+    RecordsCheck why = RecordsCheck::Valid;
+    std::optional<ClubRecords> club = readRecords(clubPath_, &parseClubRecords, &why);
+    if (!club)
         return RecordsFailure{clubPath_, why};
-    club_ = *parsedClub;
-    why = RecordsCheck::CannotOpen;
-    const std::optional<QByteArray> net = readFile(netPath_);
-    std::optional<NetRecords> parsedNet;
-    if (net)
-        parsedNet = parseNetRecords(*net, &why);
-    if (!parsedNet)
+    club_ = *club;
+    std::optional<NetRecords> net = readRecords(netPath_, &parseNetRecords, &why);
+    if (!net)
         return RecordsFailure{netPath_, why};
-    net_ = *parsedNet;
+    net_ = *net;
     return std::nullopt;
 }
 
 bool LocalRecords::ReadNet() {
-    const std::optional<QByteArray> content = readFile(netPath_);
-    std::optional<NetRecords> parsed;
-    if (content)
-        parsed = parseNetRecords(*content);
-    if (!parsed)
-        return false;
-    net_ = *parsed;
-    return true;
+    RecordsCheck why = RecordsCheck::Valid;
+    std::optional<NetRecords> net = readRecords(netPath_, &parseNetRecords, &why);
+    if (net)
+        net_ = *net;
+    return net.has_value();
 }
 
 bool LocalRecords::WriteClub(ClubRecords& records) {
-    if (!writeAtomically(clubPath_, formatClubRecords(records)))
+    if (!writeFileAtomically(clubPath_, formatClubRecords(records)))
         return false;
     club_ = records;
     return true;
 }
 
 bool LocalRecords::WriteNet(NetRecords& records) {
-    if (!writeAtomically(netPath_, formatNetRecords(records)))
+    if (!writeFileAtomically(netPath_, formatNetRecords(records)))
         return false;
     net_ = records;
     return true;

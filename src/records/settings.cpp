@@ -1,5 +1,7 @@
 #include "settings.h"
 
+#include "atomicfile.h"
+
 #include "core/cp1251.h"
 #include "core/textcipher.h"
 #include "records/pathlist.h"
@@ -7,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QList>
-#include <QSaveFile>
 
 #include <optional>
 
@@ -238,17 +239,7 @@ QByteArray settingsFileContent(const TSettings& s) {
 }
 
 bool WriteSettings(const TSettings& s, const QString& programFolder) {
-    QSaveFile file(settingsFilePath(programFolder));
-    // Unbuffered, so a short write (full disk) shows in write()'s count; a
-    // buffered QSaveFile can commit a cut file without reporting it.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return false;
-    const QByteArray content = settingsFileContent(s);
-    if (file.write(content) != content.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return writeFileAtomically(settingsFilePath(programFolder), settingsFileContent(s));
 }
 
 } // namespace talvern

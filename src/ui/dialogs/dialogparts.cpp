@@ -20,10 +20,15 @@ QFont comicPixels(int pixels, bool bold) {
     QFont f(QStringLiteral("Comic Sans MS"));
     f.setBold(bold);
     f.setPixelSize(pixels);
-    const int cell = QFontMetrics(f).height();
+    return fittedToCell(f, pixels);
+}
+
+QFont fittedToCell(QFont font, int pixels) {
+    const int cell = QFontMetrics(font).height();
     if (cell > pixels)
-        f.setPixelSize(std::max(1, static_cast<int>(std::lround(double(pixels) * pixels / cell))));
-    return f;
+        font.setPixelSize(
+            std::max(1, static_cast<int>(std::lround(double(pixels) * pixels / cell))));
+    return font;
 }
 
 QFont comicPoints(int points) {

@@ -15,6 +15,8 @@ struct TThemeColours;
 // "Comic Sans MS" whose character cell is the given number of pixels high,
 // or of the given size in points.
 QFont comicPixels(int pixels, bool bold = false);
+// The font made smaller, if need be, until its character cell fits the pixels.
+QFont fittedToCell(QFont font, int pixels);
 QFont comicPoints(int points);
 
 // Where a window of size own goes to stand centred on the main window's
