@@ -1,7 +1,9 @@
 #include "gamescreen.h"
 
+#include "core/words.h"
 #include "ui/animatedpicture.h"
 #include "ui/fynlabel/fynlabel.h"
+#include "ui/options/languageapply.h"
 #include "ui/pictures.h"
 #include "ui/styledbutton.h"
 #include "ui/theme.h"
@@ -207,6 +209,21 @@ void GameScreen::HideGameScreen() {
     hand_->stop();
     for (StyledButton* b : buttons_)
         b->hide();
+}
+
+} // namespace talvern
+
+namespace talvern {
+
+void GameScreen::setButtonFonts(int language) {
+    // Points at the 96 dots per inch the layout is drawn for.
+    const bool german = language == German;
+    const QFont normal = uiFont(language, german ? 13 : 16);
+    const QFont hot = uiFont(language, german ? 13 : 19);
+    for (StyledButton* b : buttons_) {
+        b->setFont(normal);
+        b->setHotFont(hot);
+    }
 }
 
 } // namespace talvern

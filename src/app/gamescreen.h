@@ -53,6 +53,8 @@ public:
     QPlainTextEdit* history() const { return memo1_; }
     StyledButton* button(int i) const { return buttons_[i - 1]; }
     const QList<StyledButton*>& buttons() const { return buttons_; }
+    // 12 points, 14 under the pointer; German captions 10 points throughout.
+    void setButtonFonts(int language);
 
 private:
     void layOutFlat(int board);

@@ -4,17 +4,16 @@
 #include "gamescreen.h"
 #include "intro.h"
 #include "menuscreen.h"
-#include "messagekinds.h"
 
 #include "core/cp1251.h"
 #include "core/words.h"
-#include "game/computeropponent.h"
 #include "records/atomicfile.h"
 #include "records/pathlist.h"
 #include "ui/animatedpicture.h"
 #include "ui/attentionwindow.h"
 #include "ui/dialogs/aboutwindow.h"
 #include "ui/dialogs/infowindow.h"
+#include "ui/dialogs/messagekinds.h"
 #include "ui/dialogs/messagewindow.h"
 #include "ui/fynlabel/fynlabel.h"
 #include "ui/options/formopt.h"
@@ -46,15 +45,6 @@ namespace talvern {
 
 namespace {
 
-// Commands whose operation exists in this build; the others stay disabled.
-const QStringList kBuiltCommands{
-    QStringLiteral("MGamePC1"), QStringLiteral("MWon"),     QStringLiteral("MSave"),
-    QStringLiteral("MLoad"),    QStringLiteral("MSaveH"),   QStringLiteral("MOptions"),
-    QStringLiteral("MExitM"),   QStringLiteral("MExit"),    QStringLiteral("MAbout"),
-    QStringLiteral("MChamp"),   QStringLiteral("MNet"),     QStringLiteral("MGamePCT"),
-    QStringLiteral("MScore"),   QStringLiteral("CButton1"), QStringLiteral("CButton2"),
-};
-
 QString quoted(const QString& s) {
     return QLatin1Char('"') + s + QLatin1Char('"');
 }
@@ -68,8 +58,31 @@ MainWindow::MainWindow(ProgramFolder folder, QWidget* parent)
     FormCreate();
 }
 
+const QList<MainWindow::CommandDef>& MainWindow::commandDefs() {
+    static const QList<CommandDef> defs{
+        {"MGame", "MGamePC1", &MainWindow::startSingleGame, false},
+        {"MGame", "MGamePCT", &MainWindow::openMembersTable, false},
+        {"MGame", "MGameNet1", nullptr, false},
+        {"MGame", "MGameNetT", nullptr, false},
+        {"MGame", "MWon", &MainWindow::resignGame, true},
+        {"MGame", "MNih", &MainWindow::offerDraw, false},
+        {"MGame", "MSave", &MainWindow::saveGame, false},
+        {"MGame", "MLoad", &MainWindow::loadGame, false},
+        {"MGame", "MSaveH", &MainWindow::saveHistory, false},
+        {"MGame", "MOptions", &MainWindow::openOptionsFromMenu, true},
+        {"MGame", "MExitM", &MainWindow::leaveGameForMenu, false},
+        {"MGame", "MExit", &MainWindow::closeWindow, false},
+        {"MClub", "MChamp", &MainWindow::showChampions, false},
+        {"MClub", "MNet", &MainWindow::showNetworkGames, false},
+        {"MClub", "MScore", &MainWindow::showScore, false},
+        {"MHelp", "MAbout", &MainWindow::showAbout, false},
+        {"MHelp", "MPapa", nullptr, false},
+    };
+    return defs;
+}
+
 MainWindow::~MainWindow() {
-    flow_->leaveToMenu();
+    session_->leave();
     StopAudio();
 }
 
@@ -85,10 +98,8 @@ void MainWindow::FormCreate() {
     canvas_ = new Canvas(this, {kClientWidth, kClientHeight});
     setCentralWidget(canvas_);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
-    flow_ = std::make_unique<GameFlow>();
-    computer_ = new ComputerOpponent(this);
-    flow_->setOpponent(computer_);
-    input_ = std::make_unique<PointerInput>(*flow_, picture_);
+    session_ = new GameSession(buildStandardPlayer, {}, this);
+    input_ = std::make_unique<PointerInput>(flow(), picture_);
     game_ = new GameScreen(canvas_);
     createMenu();
     setWindowTitle(wordText(w::Game, settings_.Language));
@@ -102,12 +113,7 @@ void MainWindow::FormCreate() {
     imCapt_->setObjectName(QStringLiteral("ImCapt"));
     imCapt_->setGeometry(150, 5, 600, 60);
     imCapt_->hide();
-    for (const MenuPictureDef& def : menuPictureDefs()) {
-        auto* picture = new MenuPicture(def, canvas_);
-        picture->hide();
-        connect(picture, &MenuPicture::commandRequested, this, &MainWindow::runCommand);
-        menuPictures_.append(picture);
-    }
+    connectMenuPictures();
     for (const ClubButtonDef& def : clubButtonDefs()) {
         auto* button = new ClubButton(def, canvas_);
         button->hide();
@@ -134,53 +140,49 @@ void MainWindow::FormCreate() {
 }
 
 void MainWindow::createMenu() {
-    QMenu* game = menuBar()->addMenu(QString());
-    game->setObjectName(QStringLiteral("MGame"));
-    QMenu* club = menuBar()->addMenu(QString());
-    club->setObjectName(QStringLiteral("MClub"));
-    QMenu* help = menuBar()->addMenu(QString());
-    help->setObjectName(QStringLiteral("MHelp"));
-    menus_ = {{QStringLiteral("MGame"), game},
-              {QStringLiteral("MClub"), club},
-              {QStringLiteral("MHelp"), help}};
-    for (const char* name : {"MGamePC1", "MGamePCT", "MGameNet1", "MGameNetT"})
-        addCommand(game, name);
-    game->addSeparator();
-    for (const char* name : {"MWon", "MNih", "MSave", "MLoad", "MSaveH"})
-        addCommand(game, name);
-    game->addSeparator();
-    for (const char* name : {"MOptions", "MExitM", "MExit"})
-        addCommand(game, name);
-    for (const char* name : {"MChamp", "MNet", "MScore"})
-        addCommand(club, name);
-    addCommand(help, "MAbout");
-    addCommand(help, "MPapa");
-}
-
-QAction* MainWindow::addCommand(QMenu* menu, const char* name) {
-    QAction* a = menu->addAction(QString());
-    const QString key = QLatin1String(name);
-    a->setObjectName(key);
-    connect(a, &QAction::triggered, this, [this, key] { runCommand(key); });
-    actions_.insert(key, a);
-    return a;
-}
-
-void MainWindow::connectSideButtons() {
-    const char* const commands[] = {"MScore", "MWon", "MNih", "MSave", "CButton5", "MExitM"};
-    for (int i = 0; i < 6; ++i) {
-        const QString command = QLatin1String(commands[i]);
-        connect(game_->button(i + 1), &StyledButton::activated, this,
-                [this, command] { runCommand(command); });
+    for (const char* name : {"MGame", "MClub", "MHelp"}) {
+        QMenu* menu = menuBar()->addMenu(QString());
+        menu->setObjectName(QLatin1String(name));
+        menus_.insert(QLatin1String(name), menu);
+    }
+    for (const CommandDef& def : commandDefs()) {
+        QMenu* menu = menus_.value(QLatin1String(def.menu));
+        if (def.separatorBefore)
+            menu->addSeparator();
+        QAction* a = menu->addAction(QString());
+        a->setObjectName(QLatin1String(def.name));
+        if (def.run)
+            connect(a, &QAction::triggered, this, def.run);
+        actions_.insert(a->objectName(), a);
     }
 }
 
+// A picture button of the menu screen does what its menu item does, and only
+// while that item is available.
+void MainWindow::connectMenuPictures() {
+    for (const MenuPictureDef& def : menuPictureDefs()) {
+        auto* picture = new MenuPicture(def, canvas_);
+        picture->hide();
+        if (QAction* item = def.command ? action(QLatin1String(def.command)) : nullptr)
+            connect(picture, &MenuPicture::activated, item, &QAction::trigger);
+        menuPictures_.append(picture);
+    }
+}
+
+void MainWindow::connectSideButtons() {
+    void (MainWindow::*const commands[6])() = {
+        &MainWindow::showScore, &MainWindow::resignGame,          &MainWindow::offerDraw,
+        &MainWindow::saveGame,  &MainWindow::openOptionsFromGame, &MainWindow::leaveGameForMenu};
+    for (int i = 0; i < 6; ++i)
+        connect(game_->button(i + 1), &StyledButton::activated, this, commands[i]);
+}
+
 void MainWindow::connectFlow() {
-    GameFlow* f = flow_.get();
+    GameFlow* f = &flow();
     connect(f, &GameFlow::boardChanged, this, &MainWindow::redrawBoard);
     connect(f, &GameFlow::cellsChanged, this, [this](Cell from, Cell to) {
-        picture_.drawCell(from.row, from.col, flow_->board());
-        picture_.drawCell(to.row, to.col, flow_->board());
+        picture_.drawCell(from.row, from.col, flow().board());
+        picture_.drawCell(to.row, to.col, flow().board());
         canvas_->update(boardArea());
     });
     connect(f, &GameFlow::turnChanged, this, [this](int side) { game_->showTurnHand(side); });
@@ -193,6 +195,10 @@ void MainWindow::connectFlow() {
         history_.addMoveToHistory(side, from, to);
         showHistory();
     });
+    connect(f, &GameFlow::passed, this, &MainWindow::onPassed);
+    connect(f, &GameFlow::drawOfferReceived, this, &MainWindow::onDrawOffered);
+    connect(f, &GameFlow::drawRefused, this,
+            [this] { notify(wordText(w::OpponentDisagreedDraw, settings_.Language)); });
     connect(f, &GameFlow::gameOver, this, &MainWindow::onGameOver);
     connect(game_->firstFigure(), &AnimatedPicture::frameChanged, this, &MainWindow::onFigureFrame);
     connect(game_->secondFigure(), &AnimatedPicture::frameChanged, this,
@@ -200,51 +206,37 @@ void MainWindow::connectFlow() {
 }
 
 void MainWindow::applyLanguage() {
-    const bool network = flow_->inGame() && flow_->setup().network;
-    applyMainWindowLanguage(this, settings_.Language, network);
-    for (StyledButton* b : game_->buttons())
-        b->setFont(uiFont(settings_.Language, settings_.Language == German ? 13 : 16));
+    applyMainWindowLanguage(this, settings_.Language, flow().setup().network());
+    game_->setButtonFonts(settings_.Language);
     if (captionInUse_)
         DrawCaption();
     if (menuShown_)
         ShowClubButtons(true);
 }
 
-void MainWindow::applyMenuState(Screen screen, GameKindInfo kind) {
-    const QHash<QString, bool> on = menuAvailability(screen, kind);
-    for (auto it = actions_.begin(); it != actions_.end(); ++it)
-        it.value()->setEnabled(on.value(it.key()) && kBuiltCommands.contains(it.key()));
+// An item without a command in this build stays off whatever the table says.
+void MainWindow::applyMenuState(Screen screen, const GameState& game) {
+    const QHash<QString, bool> on = menuAvailability(screen, game);
+    for (const CommandDef& def : commandDefs())
+        action(QLatin1String(def.name))->setEnabled(def.run && on.value(QLatin1String(def.name)));
     for (auto it = menus_.begin(); it != menus_.end(); ++it)
         it.value()->menuAction()->setEnabled(on.value(it.key()));
-    // Each side-panel button follows its own entry of the availability table or,
-    // where it has none, its menu item; "Setup" is always on.
+    // Each side-panel button follows its own entry of the table or, where it
+    // has none, its menu item; "Setup" is always on.
     const char* const sideItems[6] = {"CButton1", "CButton2", "CButton3",
                                       "MSave",    nullptr,    "MExitM"};
     for (int i = 0; i < 6; ++i) {
         const char* item = sideItems[i];
-        game_->button(i + 1)->setEnabled(!item || (on.value(QLatin1String(item)) &&
-                                                   kBuiltCommands.contains(QLatin1String(item))));
+        game_->button(i + 1)->setEnabled(!item || on.value(QLatin1String(item)));
     }
 }
 
-// While the opponent moves, resigning, offering a draw, saving and leaving are
-// off; after the end of a game only leaving to the menu stays on.
 void MainWindow::applyGameCommands() {
     if (!gameShown_)
         return;
-    const GameSetup& s = flow_->setup();
-    applyMenuState(Screen::Game, {s.mode, s.network});
-    const bool over = !flow_->running();
-    const bool opponentsTurn = !over && flow_->turn() == 1;
-    for (const char* name : {"MWon", "MNih", "MSave"})
-        if (over || opponentsTurn)
-            actions_.value(QLatin1String(name))->setEnabled(false);
-    if (opponentsTurn)
-        actions_.value(QStringLiteral("MExitM"))->setEnabled(false);
-    game_->button(2)->setEnabled(actions_.value(QStringLiteral("MWon"))->isEnabled());
-    game_->button(3)->setEnabled(actions_.value(QStringLiteral("MNih"))->isEnabled());
-    game_->button(4)->setEnabled(actions_.value(QStringLiteral("MSave"))->isEnabled());
-    game_->button(6)->setEnabled(actions_.value(QStringLiteral("MExitM"))->isEnabled());
+    const GameFlow& f = flow();
+    applyMenuState(Screen::Game, {f.setup().kind, !f.running(), f.running() && f.turn() == 1,
+                                  f.awaitingDrawAnswer(), f.chainInProgress()});
 }
 
 void MainWindow::paintCanvas(QPainter& painter) {
@@ -417,38 +409,49 @@ void MainWindow::ShowClubButtons(bool on) {
     }
 }
 
-void MainWindow::runCommand(const QString& name) {
-    if (name == QLatin1String("MExit"))
-        close();
-    else if (name == QLatin1String("MGamePC1") && menuShown_)
-        startSingleGame();
-    else if (name == QLatin1String("MGamePCT") && menuShown_)
-        openMembersTable();
-    else if (name == QLatin1String("MWon") && flow_->running() && flow_->turn() == 2 &&
-             ask(KindSurrender) == 1)
-        flow_->resign();
-    else if (name == QLatin1String("MExitM") && gameShown_)
+void MainWindow::closeWindow() {
+    close();
+}
+
+void MainWindow::resignGame() {
+    if (flow().canResign() && ask(KindSurrender) == 1)
+        flow().resign();
+}
+
+void MainWindow::offerDraw() {
+    if (flow().canOfferDraw() && ask(KindOfferDraw) == 1)
+        flow().offerDraw();
+}
+
+void MainWindow::openOptionsFromMenu() {
+    openOptions(gameShown_);
+}
+
+void MainWindow::openOptionsFromGame() {
+    openOptions(true);
+}
+
+void MainWindow::leaveGameForMenu() {
+    if (gameShown_)
         leaveToMenu(true);
-    else if (name == QLatin1String("MOptions"))
-        openOptions(gameShown_);
-    else if (name == QLatin1String("CButton5"))
-        openOptions(true);
-    else if (name == QLatin1String("MSave") && gameShown_)
-        saveGame();
-    else if (name == QLatin1String("MLoad") && gameShown_)
-        loadGame();
-    else if (name == QLatin1String("MSaveH") && gameShown_)
-        saveHistory();
-    else if (name == QLatin1String("MChamp"))
-        openInformation(1);
-    else if (name == QLatin1String("MNet"))
-        openInformation(2);
-    else if (name == QLatin1String("MScore") && gameShown_ && flow_->setup().isLocalTournament())
+}
+
+void MainWindow::showChampions() {
+    openInformation(1);
+}
+
+void MainWindow::showNetworkGames() {
+    openInformation(2);
+}
+
+void MainWindow::showScore() {
+    if (gameShown_ && flow().setup().kind == GameKind::LocalTournament)
         openInformation(3);
-    else if (name == QLatin1String("MAbout")) {
-        TFormAbout about(this);
-        about.showAbout(settings_.Theme, settings_.Language, settings_.Sound);
-    }
+}
+
+void MainWindow::showAbout() {
+    TFormAbout about(this);
+    about.showAbout(settings_.Theme, settings_.Language, settings_.Sound);
 }
 
 void MainWindow::clubButtonClicked(const QString& control) {
@@ -512,14 +515,11 @@ QRect MainWindow::boardArea() const {
 }
 
 void MainWindow::startSingleGame() {
-    GameSetup setup;
-    setup.mode = 7;
-    setup.firstMover = settings_.FirstCourse == 1 ? 1 : 2;
-    setup.diagonal = settings_.Diagonal;
-    setup.depth = searchDepth();
-    setup.localName = wordText(w::You, settings_.Language);
-    setup.opponentName = wordText(w::Computer, settings_.Language);
-    startGame(setup);
+    if (!menuShown_)
+        return;
+    startGame(singleGameSetup(settings_.FirstCourse, searchDepth(), settings_.Diagonal,
+                              wordText(w::You, settings_.Language),
+                              wordText(w::Computer, settings_.Language)));
 }
 
 // The depth of a single game against the computer: the level setting, held to
@@ -529,6 +529,16 @@ int MainWindow::searchDepth() const {
 }
 
 void MainWindow::startGame(const GameSetup& setup) {
+    showGameScreen(setup);
+    if (!session_->start(setup)) {
+        leaveToMenu(false);
+        return;
+    }
+    applyGameCommands();
+    Q_EMIT gameScreenShown();
+}
+
+void MainWindow::showGameScreen(const GameSetup& setup) {
     menuShown_ = false;
     ShowMenuScreen(false);
     SetRain(false);
@@ -542,14 +552,10 @@ void MainWindow::startGame(const GameSetup& setup) {
     game_->name()->setCaption(
         (setup.localName + QStringLiteral(" : ") + setup.opponentName).trimmed());
     applyLanguage();
-    layOutAndRedraw();
-    flow_->startGame(setup);
-    applyGameCommands();
-    Q_EMIT gameScreenShown();
+    layOutAndRedraw(setup.network());
 }
 
-void MainWindow::layOutAndRedraw() {
-    const bool network = flow_->inGame() && flow_->setup().network;
+void MainWindow::layOutAndRedraw(bool network) {
     loadFigures(false); // the layout places other controls by the figures' size
     game_->LayOutGameScreen(picture_.board(), picture_.image().size(), network);
     captionInUse_ = game_->captionShown();
@@ -575,7 +581,7 @@ void MainWindow::loadFigures(bool keepFrames) {
 }
 
 void MainWindow::redrawBoard() {
-    picture_.drawAll(flow_->inGame() ? flow_->board() : GameBoard{});
+    picture_.drawAll(flow().inGame() ? flow().board() : GameBoard{});
     updateStatusPanel();
     canvas_->update();
 }
@@ -584,8 +590,8 @@ void MainWindow::updateStatusPanel() {
     if (!gameShown_)
         return;
     game_->drawStatusPanel(picture_.smallPiece(Side2), picture_.smallPiece(Side1));
-    const GameBoard& b = flow_->board();
-    const GameSetup& s = flow_->setup();
+    const GameBoard& b = flow().board();
+    const GameSetup& s = flow().setup();
     game_->sco1()->setCaption(
         QStringLiteral("%1% - %2").arg(progressPercent(b, Side2)).arg(s.localName));
     game_->sco2()->setCaption(
@@ -597,8 +603,8 @@ void MainWindow::updateStatusPanel() {
 // The lead that moves the figures: the advantage while the game runs, after
 // the end -1 for a lost game, +1 for a won one and 0 for a draw.
 void MainWindow::updateFigures() {
-    int lead = advantage(flow_->board());
-    switch (flow_->result()) {
+    int lead = advantage(flow().board());
+    switch (flow().result()) {
     case GameResult::Lost:
         lead = -1;
         break;
@@ -614,7 +620,7 @@ void MainWindow::updateFigures() {
     AnimatedPicture* first = game_->firstFigure();
     AnimatedPicture* second = game_->secondFigure();
     const StatusFigures::Plays plays =
-        figures_.update(lead, flow_->setup().firstMover, first->isPlaying(), second->isPlaying());
+        figures_.update(lead, flow().setup().firstMover, first->isPlaying(), second->isPlaying());
     if (plays.first)
         first->play();
     if (plays.second)
@@ -632,9 +638,9 @@ void MainWindow::onFigureFrame(int frame) {
 }
 
 void MainWindow::updateClockLabel() {
-    game_->score()->setCaption(GameClock::format(flow_->localClock().elapsedMs()) +
+    game_->score()->setCaption(GameClock::format(flow().localClock().elapsedMs()) +
                                QStringLiteral(" : ") +
-                               GameClock::format(flow_->opponentClock().elapsedMs()));
+                               GameClock::format(flow().opponentClock().elapsedMs()));
 }
 
 void MainWindow::showHistory() {
@@ -645,6 +651,8 @@ void MainWindow::showHistory() {
 void MainWindow::onGameOver(GameResult result) {
     updateStatusPanel();
     applyGameCommands();
+    if (flow().endReason() == GameEnd::OpponentFault)
+        notify(wordText(w::OpponentBrokeRules, settings_.Language));
     const std::optional<TournamentOutcome> outcome = recordTournamentEnd(result);
     const int kind = result == GameResult::Won    ? KindWon
                      : result == GameResult::Lost ? KindLost
@@ -658,18 +666,42 @@ void MainWindow::onGameOver(GameResult result) {
         leaveToMenu(false);
 }
 
+// A side without a legal move passes; the player is told which once the
+// game flow has handed on the turn (the game goes on under the notice).
+void MainWindow::onPassed(int side) {
+    history_.addPassToHistory(side);
+    showHistory();
+    const QString text =
+        wordText(side == Side2 ? w::YouCannotMove : w::OpponentCannotMove, settings_.Language);
+    if (testNotice_)
+        testNotice_(text);
+    else
+        QTimer::singleShot(0, this, [this, text] { ShowAttention(this, text); });
+}
+
+void MainWindow::onDrawOffered() {
+    flow().answerDraw(ask(KindAgreeToDraw) == 1);
+}
+
+void MainWindow::notify(const QString& text) {
+    if (testNotice_)
+        testNotice_(text);
+    else
+        ShowAttention(this, text);
+}
+
 void MainWindow::leaveToMenu(bool askFirst) {
-    if (askFirst && flow_->running()) {
-        const GameSetup& s = flow_->setup();
-        const int kind = s.network               ? KindLeaveMenuLost
-                         : s.isLocalTournament() ? KindLeaveMenuScore
-                                                 : KindLeaveMenu;
+    if (askFirst && flow().running()) {
+        const GameKind k = flow().setup().kind;
+        const int kind = isNetworkGame(k)         ? KindLeaveMenuLost
+                         : updatesPlayerRecord(k) ? KindLeaveMenuScore
+                                                  : KindLeaveMenu;
         if (ask(kind) != 1)
             return;
     }
-    if (flow_->running())
+    if (flow().running())
         abandonTournamentGame();
-    flow_->leaveToMenu();
+    session_->leave();
     input_->reset();
     unsetCursor();
     gameShown_ = false;
@@ -694,12 +726,13 @@ void MainWindow::loadPiecePictures() {
 }
 
 void MainWindow::openOptions(bool fromGame) {
-    formOpt_->setGameRunning(fromGame && flow_->running());
+    // First mover, theme and diagonal stay locked while the game screen is
+    // shown, also once its game is over.
+    formOpt_->setGameRunning(fromGame && gameShown_);
     formOpt_->setMenuScreenShown(menuShown_);
     formOpt_->exec();
-    const GameSetup& s = flow_->setup();
-    if (flow_->running() && s.mode == 7 && !s.network)
-        flow_->setDepth(searchDepth());
+    if (flow().running() && flow().setup().kind == GameKind::SingleVsComputer)
+        session_->setComputerDepth(searchDepth());
     if (fromGame && gameShown_)
         applyPictureChanges(formOpt_->boardChangedSinceOpening(),
                             formOpt_->pieceSetChangedSinceOpening());
@@ -708,8 +741,8 @@ void MainWindow::openOptions(bool fromGame) {
 void MainWindow::applyPictureChanges(bool boardChanged, bool piecesChanged) {
     if (boardChanged) {
         input_->reset();
-        picture_.setLabelOrientation(flow_->setup().firstMover);
-        layOutAndRedraw();
+        picture_.setLabelOrientation(flow().setup().firstMover);
+        layOutAndRedraw(flow().setup().network());
     } else if (piecesChanged) {
         loadFigures(true);
         redrawBoard();
@@ -717,16 +750,20 @@ void MainWindow::applyPictureChanges(bool boardChanged, bool piecesChanged) {
 }
 
 void MainWindow::saveGame() {
+    if (!gameShown_)
+        return;
     const QString path = QFileDialog::getSaveFileName(this, wordText(w::Save, settings_.Language),
                                                       folder_.file(QStringLiteral("Game1.tlv")),
                                                       QStringLiteral("Talvern Files (*.tlv)"));
     if (path.isEmpty())
         return;
-    if (!writeFileAtomically(path, writeSavedPosition(flow_->board(), flow_->setup().firstMover)))
+    if (!writeFileAtomically(path, writeSavedPosition(flow().board(), flow().setup().firstMover)))
         ShowAttention(this, wordText(w::FileIncorrect, settings_.Language) + path);
 }
 
 void MainWindow::loadGame() {
+    if (!gameShown_)
+        return;
     const QString path =
         QFileDialog::getOpenFileName(this, wordText(w::Load, settings_.Language), folder_.path,
                                      QStringLiteral("Talvern Files (*.tlv)"));
@@ -743,11 +780,14 @@ void MainWindow::loadGame() {
     }
     picture_.setLabelOrientation(pos->firstMover);
     history_.setFirstMover(pos->firstMover);
-    flow_->loadPosition(pos->board, pos->firstMover, searchDepth());
+    session_->setComputerDepth(searchDepth());
+    flow().loadPosition(pos->board, pos->firstMover);
     redrawBoard();
 }
 
 void MainWindow::saveHistory() {
+    if (!gameShown_)
+        return;
     const QString path = QFileDialog::getSaveFileName(
         this, wordText(w::SaveHistory, settings_.Language),
         folder_.file(QStringLiteral("Game1.txt")), QStringLiteral("Text Files (*.txt)"));
@@ -778,7 +818,7 @@ void MainWindow::announceCell(Cell cell, bool destination) {
         return;
     const QString name = QLatin1String(kVoicePrefixes[settings_.Language & 3]) +
                          QLatin1Char(destination ? '2' : '1') +
-                         cellName(cell, flow_->setup().firstMover);
+                         cellName(cell, flow().setup().firstMover);
     SayResource(name, destination, true);
 }
 
@@ -790,19 +830,19 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         return;
     }
     if (gameShown_) {
-        const GameSetup& s = flow_->setup();
-        const bool unfinished = flow_->running();
-        const int kind = !unfinished             ? KindLeaveGame
-                         : s.network             ? KindLeaveGameLost
-                         : s.isLocalTournament() ? KindLeaveGameScore
-                                                 : KindLeaveGame;
+        const GameKind k = flow().setup().kind;
+        const bool unfinished = flow().running();
+        const int kind = !unfinished              ? KindLeaveGame
+                         : isNetworkGame(k)       ? KindLeaveGameLost
+                         : updatesPlayerRecord(k) ? KindLeaveGameScore
+                                                  : KindLeaveGame;
         if (ask(kind) != 1) {
             event->ignore();
             return;
         }
         if (unfinished)
             abandonTournamentGame();
-        flow_->leaveToMenu();
+        session_->leave();
     }
     for (MenuPicture* p : menuPictures_)
         p->clear();

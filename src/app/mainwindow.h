@@ -9,6 +9,7 @@
 #include "core/notation.h"
 #include "game/boardpicture.h"
 #include "game/gameflow.h"
+#include "game/gamesession.h"
 #include "game/pointerinput.h"
 #include "game/statusfigures.h"
 #include "records/localrecords.h"
@@ -32,7 +33,6 @@ class IntroAnimation;
 class MenuPicture;
 class ClubButton;
 class Canvas;
-class ComputerOpponent;
 class GameScreen;
 class TFormOpt;
 class TFormTable;
@@ -53,7 +53,9 @@ public:
     QAction* action(const QString& name) const { return actions_.value(name); }
     const IntroAnimation* intro() const { return intro_.get(); }
     TSettings& settings() { return settings_; }
-    GameFlow& flow() { return *flow_; }
+    GameSession& session() { return *session_; }
+    GameFlow& flow() { return session_->flow(); }
+    const GameFlow& flow() const { return session_->flow(); }
     GameScreen* gameScreen() const { return game_; }
     const BoardPicture& boardPicture() const { return picture_; }
     const MoveHistory& history() const { return history_; }
@@ -65,6 +67,10 @@ public:
 
     // Answers the message window would give, for tests; empty asks the person.
     void setAnswerForTests(std::function<int(int kind)> answer) { testAnswer_ = std::move(answer); }
+    // The notices the attention window would show, for tests; empty shows them.
+    void setNoticeSinkForTests(std::function<void(const QString&)> sink) {
+        testNotice_ = std::move(sink);
+    }
     // The Top 10 message (kinds 3 and 4) for tests: kind, score and place.
     void setTop10SinkForTests(std::function<void(int kind, int score, int place)> sink) {
         testTop10_ = std::move(sink);
@@ -77,8 +83,23 @@ public:
     void pointerPressed(QPoint pos, Qt::MouseButton button);
     void pointerReleased(QPoint pos, Qt::MouseButton button);
 
-    // Commands (also run by the menu and the picture buttons).
-    void runCommand(const QString& name);
+    // The commands of the menu items, the picture buttons and the side-panel
+    // buttons; each acts only where its item is available.
+    void startSingleGame();
+    void openMembersTable();
+    void resignGame();
+    void offerDraw();
+    void saveGame();
+    void loadGame();
+    void saveHistory();
+    void openOptionsFromMenu();
+    void openOptionsFromGame();
+    void leaveGameForMenu();
+    void closeWindow();
+    void showChampions();
+    void showNetworkGames();
+    void showScore();
+    void showAbout();
 
 Q_SIGNALS:
     void menuScreenShown();
@@ -91,14 +112,22 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    struct CommandDef {
+        const char* menu;          // the top menu the item belongs to
+        const char* name;          // the menu item
+        void (MainWindow::*run)(); // nullptr: not in this build, the item stays off
+        bool separatorBefore;
+    };
+    static const QList<CommandDef>& commandDefs();
+
     void FormCreate();
     void FormPaint();
     void createMenu();
-    QAction* addCommand(QMenu* menu, const char* name);
+    void connectMenuPictures();
     void connectFlow();
     void connectSideButtons();
     void applyLanguage();
-    void applyMenuState(Screen screen, GameKindInfo kind = {});
+    void applyMenuState(Screen screen, const GameState& game = {});
     void applyGameCommands();
     void LoadBackground();
     void ApplyTheme();
@@ -114,7 +143,6 @@ private:
     void createMembersTable();
     bool readRecordsAtStartUp();
     void refuseRecords(const QString& path);
-    void openMembersTable();
     void startTournamentGame(int slot, const QString& opponentName);
     std::optional<TournamentOutcome> recordTournamentEnd(GameResult result);
     void abandonTournamentGame();
@@ -124,14 +152,17 @@ private:
     void openInformation(int page);
 
     // The game.
-    void startSingleGame();
     int searchDepth() const;
     void startGame(const GameSetup& setup);
+    void showGameScreen(const GameSetup& setup);
     void leaveToMenu(bool ask);
     void onGameOver(GameResult result);
+    void onPassed(int side);
+    void onDrawOffered();
+    void notify(const QString& text);
     void loadBoardPicture();
     void loadPiecePictures();
-    void layOutAndRedraw();
+    void layOutAndRedraw(bool network);
     void redrawBoard();
     void loadFigures(bool keepFrames);
     void updateStatusPanel();
@@ -139,9 +170,6 @@ private:
     void updateClockLabel();
     void onFigureFrame(int frame);
     void applyPictureChanges(bool boardChanged, bool piecesChanged);
-    void saveGame();
-    void loadGame();
-    void saveHistory();
     void showHistory();
     void openOptions(bool fromGame);
     void applyThemeSwitch();
@@ -175,14 +203,14 @@ private:
     TFormOpt* formOpt_ = nullptr;
     TFormTable* formTable_ = nullptr;
 
-    std::unique_ptr<GameFlow> flow_;
-    ComputerOpponent* computer_ = nullptr;
+    GameSession* session_ = nullptr;
     BoardPicture picture_;
     std::unique_ptr<PointerInput> input_;
     MoveHistory history_;
     StatusFigures figures_;
     QImage cursorPicture_;
     std::function<int(int)> testAnswer_;
+    std::function<void(const QString&)> testNotice_;
     std::function<void(int, int, int)> testTop10_;
 };
 

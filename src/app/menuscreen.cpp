@@ -49,7 +49,7 @@ MenuPicture::MenuPicture(const MenuPictureDef& def, QWidget* parent)
     connect(this, &AnimatedPicture::frameChanged, this, &MenuPicture::onFrame);
     connect(this, &AnimatedPicture::clicked, this, [this] {
         if (def_.command)
-            Q_EMIT commandRequested(QLatin1String(def_.command));
+            Q_EMIT activated();
     });
 }
 

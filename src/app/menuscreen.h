@@ -48,7 +48,7 @@ public:
     void reset();
 
 Q_SIGNALS:
-    void commandRequested(const QString& command);
+    void activated(); // a click on a picture that stands for a menu item
 
 private:
     void onPointerInside(QPoint pos);

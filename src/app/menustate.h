@@ -1,5 +1,8 @@
 #pragma once
-// Which main-menu items (and side-panel buttons) are available on each screen.
+// Which main-menu items (and side-panel buttons) are available: one table
+// for every screen and every moment of a game.
+
+#include "core/gamekind.h"
 
 #include <QHash>
 #include <QString>
@@ -8,13 +11,16 @@ namespace talvern {
 
 enum class Screen { StartUp, Menu, Game };
 
-// What kind of game the game screen shows; only the game screen looks at it.
-struct GameKindInfo {
-    int gameMode = 0;     // 1..6 local tournament (6 also network tournament), 7 single, 9, 10
-    bool network = false; // a direct network game
+// The game on the game screen, as far as the commands care.
+struct GameState {
+    GameKind kind = GameKind::None;
+    bool over = false;          // the game has ended
+    bool opponentsTurn = false; // side 1 is to move
+    bool awaitingDraw = false;  // the local player's draw offer is unanswered
+    bool chain = false;         // a chain of jumps of the local player is in progress
 };
 
 // Availability by item name (menu items M..., side-panel buttons CButton...).
-QHash<QString, bool> menuAvailability(Screen screen, GameKindInfo kind = {});
+QHash<QString, bool> menuAvailability(Screen screen, const GameState& game = {});
 
 } // namespace talvern

@@ -3,12 +3,12 @@
 // what the end or the abandoning of such a game writes.
 
 #include "mainwindow.h"
-#include "messagekinds.h"
 
 #include "club/formtable.h"
 #include "core/words.h"
 #include "ui/attentionwindow.h"
 #include "ui/dialogs/infowindow.h"
+#include "ui/dialogs/messagekinds.h"
 #include "ui/dialogs/messagewindow.h"
 #include "ui/sound/sound.h"
 
@@ -74,6 +74,8 @@ void MainWindow::refuseRecords(const QString& path) {
 }
 
 void MainWindow::openMembersTable() {
+    if (!menuShown_)
+        return;
     ClubRecords choice = records_.club();
     choice.slots[6] = TPlayerRecord{}; // a new player starts from the remembered name
     if (!formTable_->choose(choice, settings_))
@@ -90,22 +92,16 @@ void MainWindow::openMembersTable() {
 // all show the same name.
 void MainWindow::startTournamentGame(int slot, const QString& opponentName) {
     const TPlayerRecord& record = records_.club().slots[slot];
-    GameSetup setup;
-    setup.mode = slot;
-    setup.firstMover = slot == 6 || record.Kon % 2 == 0 ? 1 : 2;
-    setup.diagonal = settings_.Diagonal;
-    setup.depth = 2;
-    setup.localName = record.Name;
-    setup.opponentName = opponentName.left(10);
-    startGame(setup);
+    startGame(tournamentGameSetup(slot, record.Kon, settings_.Diagonal, record.Name,
+                                  opponentName.left(10)));
 }
 
 std::optional<TournamentOutcome> MainWindow::recordTournamentEnd(GameResult result) {
-    const GameSetup& s = flow_->setup();
-    if (s.network || s.mode < 1 || s.mode > 6)
+    const GameSetup& s = flow().setup();
+    if (s.kind != GameKind::LocalTournament)
         return std::nullopt;
     const std::optional<TournamentOutcome> outcome =
-        records_.recordTournamentGame(s.mode, tournamentResult(result));
+        records_.recordTournamentGame(s.slot, tournamentResult(result));
     if (!outcome)
         ShowAttention(this, wordText(w::CantFind, settings_.Language) + records_.clubPath());
     return outcome;
@@ -114,10 +110,10 @@ std::optional<TournamentOutcome> MainWindow::recordTournamentEnd(GameResult resu
 // An unfinished tournament game that is left costs the player's place in the
 // table.
 void MainWindow::abandonTournamentGame() {
-    const GameSetup& s = flow_->setup();
-    if (s.network || s.mode < 1 || s.mode > 5)
+    const GameSetup& s = flow().setup();
+    if (s.kind != GameKind::LocalTournament || s.slot == kNewPlayerSlot)
         return;
-    if (!records_.TakeOutPlayer(s.mode))
+    if (!records_.TakeOutPlayer(s.slot))
         ShowAttention(this, wordText(w::CantFind, settings_.Language) + records_.clubPath());
 }
 
@@ -137,9 +133,10 @@ void MainWindow::showTop10Message(const TournamentOutcome& outcome) {
 // The player of the game on the screen: while a game of slots 1 to 5 runs the
 // record is in its slot; otherwise the working record holds it.
 const TPlayerRecord& MainWindow::currentPlayer() const {
-    const GameSetup& s = flow_->setup();
-    const bool inSlot = flow_->running() && s.mode >= 1 && s.mode <= 5;
-    return records_.club().slots[inSlot ? s.mode : 6];
+    const GameSetup& s = flow().setup();
+    const bool inSlot =
+        flow().running() && s.kind == GameKind::LocalTournament && s.slot != kNewPlayerSlot;
+    return records_.club().slots[inSlot ? s.slot : kNewPlayerSlot];
 }
 
 void MainWindow::showPlayerInfo(const TPlayerRecord& record, QWidget* parent) {

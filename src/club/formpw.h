@@ -3,6 +3,7 @@
 // for a name and a password twice. Created once and reused; each showing
 // starts from the slot records and the settings as they are.
 
+#include "core/gamekind.h"
 #include "core/records.h"
 #include "records/settings.h"
 
@@ -18,8 +19,6 @@ class HashEdit;
 class StyledButton;
 struct Word;
 
-// The slot of a new player being entered.
-inline constexpr int kNewPlayerSlot = 6;
 inline constexpr int kNameMaxTyped = 20;
 inline constexpr int kPasswordMax = 5;
 

@@ -32,6 +32,19 @@ void MoveHistory::addMoveToHistory(int side, Cell origin, Cell destination) {
     ++moveNumber_;
 }
 
+void MoveHistory::addPassToHistory(int side) {
+    if (side == firstMover_) {
+        lines_.append(QStringLiteral("%1. --").arg(moveNumber_, 2, 10, QLatin1Char('0')));
+        return;
+    }
+    const qsizetype line = 3 + moveNumber_;
+    if (line < lines_.size())
+        lines_[line] += QStringLiteral(" --");
+    else // both sides passed in a row
+        lines_.append(QStringLiteral("%1. -- --").arg(moveNumber_, 2, 10, QLatin1Char('0')));
+    ++moveNumber_;
+}
+
 QByteArray writeSavedPosition(const GameBoard& board, int firstMover) {
     QByteArray out;
     for (int r = kFieldFirst; r <= kFieldLast; ++r) {

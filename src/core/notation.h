@@ -25,6 +25,9 @@ public:
                int firstMover);
     void setFirstMover(int firstMover) { firstMover_ = firstMover; }
     void addMoveToHistory(int side, Cell origin, Cell destination);
+    // A side without a legal move passed: "--" stands in its place, so the
+    // numbering goes on as if it had moved.
+    void addPassToHistory(int side);
     const QStringList& lines() const { return lines_; }
     int moveNumber() const { return moveNumber_; }
 

@@ -386,6 +386,9 @@ inline constexpr Word DedicationThanks{354, {"With gratitude", "С благод�
 namespace w {
 // clang-format off
 inline constexpr Word Dedication{-1, {"Dedication", "Посвящение", "Widmung", "Dédicace"}};
+inline constexpr Word YouCannotMove{-1, {"You have no move: the turn passes to your opponent.", "У вас нет хода: ход переходит к сопернику.", "Sie haben keinen Zug: Ihr Gegner ist wieder am Zug.", "Vous n`avez aucun coup : votre adversaire rejoue."}};
+inline constexpr Word OpponentCannotMove{-1, {"Your opponent has no move: it is your turn again.", "У соперника нет хода: вы снова ходите.", "Ihr Gegner hat keinen Zug: Sie sind wieder am Zug.", "Votre adversaire n`a aucun coup : c`est encore à vous."}};
+inline constexpr Word OpponentBrokeRules{-1, {"Your opponent made a move the rules do not allow. The game is over and counts as won.", "Соперник сделал ход, запрещённый правилами. Игра окончена и засчитана вам как выигранная.", "Ihr Gegner hat einen regelwidrigen Zug gemacht. Das Spiel ist beendet und gilt als gewonnen.", "Votre adversaire a joué un coup interdit par les règles. La partie est terminée et comptée comme gagnée."}};
 // clang-format on
 } // namespace w
 

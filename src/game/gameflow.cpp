@@ -53,34 +53,49 @@ GameFlow::GameFlow(std::function<int()> now, QObject* parent)
 
 GameFlow::~GameFlow() = default;
 
-void GameFlow::setOpponent(Opponent* opponent) {
-    if (opponent_)
-        disconnect(opponent_, nullptr, this, nullptr);
-    opponent_ = opponent;
-    if (opponent_)
-        connect(opponent_, &Opponent::stepReady, this, &GameFlow::applyOpponentStep);
+void GameFlow::setPlayer(Player* player) {
+    if (player_)
+        disconnect(player_, nullptr, this, nullptr);
+    player_ = player;
+    if (player_)
+        connectPlayer();
+}
+
+void GameFlow::connectPlayer() {
+    connect(player_, &Player::stepReady, this, &GameFlow::applyOpponentStep);
+    connect(player_, &Player::noMove, this, &GameFlow::applyOpponentPass);
+    connect(player_, &Player::resigned, this, &GameFlow::opponentResigned);
+    connect(player_, &Player::drawOffered, this, &GameFlow::opponentOfferedDraw);
+    connect(player_, &Player::drawAnswered, this, &GameFlow::opponentAnsweredDraw);
+    connect(player_, &Player::timedOut, this, &GameFlow::opponentTimedOut);
+    connect(player_, &Player::chatReceived, this, &GameFlow::chatReceived);
+    connect(player_, &Player::connectionLost, this, &GameFlow::opponentConnectionLost);
 }
 
 void GameFlow::startGame(const GameSetup& setup) {
-    if (opponent_)
-        opponent_->cancel();
+    if (player_)
+        player_->cancel();
     setup_ = setup;
     result_ = GameResult::Running;
+    endReason_ = GameEnd::None;
     newGame();
+    if (player_)
+        player_->gameStarted({setup_.kind, setup_.firstMover, setup_.diagonal, setup_.localName,
+                              setup_.opponentName});
     Q_EMIT gameStarted();
-    if (!setup_.network)
-        timer1_.start();
+    timer1_.start();
     if (turn_ == 2)
         startLocalTurn();
 }
 
 void GameFlow::newGame() {
     setupBoard(board_);
-    phase_ = 1;
+    phase_ = GamePhase::New;
     turn_ = setup_.firstMover;
     mask_ = computeMovableMask(turn_, board_, setup_.diagonal);
     visited_ = freshChainVisited();
     chain_ = false;
+    awaitingDrawAnswer_ = drawOfferPending_ = false;
     picked_ = {0, 0};
     turnOrigin_ = lastDestination_ = {0, 0};
     localHasMoved_ = opponentHasMoved_ = false;
@@ -96,7 +111,7 @@ void GameFlow::newGame() {
 }
 
 bool GameFlow::canPick(Cell cell) const {
-    return running() && turn_ == 2 && !thinking() && isFieldCell(cell) &&
+    return running() && turn_ == 2 && !thinking() && !awaitingDrawAnswer_ && isFieldCell(cell) &&
            board_.at(cell) == Side2 && mask_.at(cell) == 1;
 }
 
@@ -124,12 +139,15 @@ DropOutcome GameFlow::drop(Cell target) {
     lastDestination_ = target;
     Q_EMIT cellsChanged(from, target);
     Q_EMIT effect(step ? QStringLiteral("WHod") : QStringLiteral("WRub"));
+    if (player_)
+        player_->localStep(from, target);
     if (step) {
         completeLocalTurn(false);
         return DropOutcome::Step;
     }
     chain_ = true;
     mask_ = chainMask(target);
+    Q_EMIT commandsChanged();
     return DropOutcome::Jump;
 }
 
@@ -141,20 +159,24 @@ bool GameFlow::endChainByRightButton() {
 }
 
 void GameFlow::completeLocalTurn(bool byRightButton) {
-    Q_UNUSED(byRightButton); // the end-of-chain frame of a network game goes with moveCompleted
     mask_ = computeMovableMask(Side1, board_, setup_.diagonal);
     visited_ = freshChainVisited();
     Q_EMIT moveCompleted(Side2, turnOrigin_, lastDestination_);
     turn_ = 1;
     Q_EMIT announce(lastDestination_, true);
+    if (byRightButton && player_)
+        player_->localChainEnded();
     chain_ = false;
     picked_ = {0, 0};
     passesInARow_ = 0;
-    const bool firstOfGame = setup_.firstMover == 2 && !localHasMoved_ && setup_.mode != 9;
+    const bool firstOfGame =
+        setup_.firstMover == 2 && !localHasMoved_ && setup_.kind != GameKind::WorldTournament;
     localHasMoved_ = true;
     if (!firstOfGame) {
         timerPl2_.stop();
         localClock_.tick(now());
+        if (player_)
+            player_->localTurnCompleted(localClock_.elapsedMs());
     }
     opponentClock_.start(now());
     timerPl1_.start();
@@ -166,32 +188,55 @@ void GameFlow::completeLocalTurn(bool byRightButton) {
 }
 
 void GameFlow::opponentTick() {
-    if (!running() || turn_ != 1 || !opponent_ || opponent_->busy())
+    if (!running() || turn_ != 1 || !player_ || player_->busy())
         return;
     if (!chain_ && !anyMarked(mask_)) {
-        applyOpponentStep(std::nullopt);
+        applyOpponentPass();
         return;
     }
-    StepRequest request{board_, mask_, visited_, chain_, setup_.diagonal, setup_.depth};
-    opponent_->requestStep(request);
+    player_->requestStep({board_, mask_, visited_, chain_, setup_.diagonal});
 }
 
-void GameFlow::applyOpponentStep(std::optional<OpponentStep> step) {
-    if (!running() || turn_ != 1)
+// Side 1's steps come from outside the local pointer (a search, a peer, a
+// script); each is checked before it touches the board.
+std::optional<StepFault> GameFlow::checkOpponentStep(const OpponentStep& s) const {
+    if (turn_ != 1)
+        return StepFault::OutOfTurn;
+    if (s.endsChain())
+        return chain_ ? std::nullopt : std::optional(StepFault::NoChainToEnd);
+    if (!isFieldCell(s.origin) || board_.at(s.origin) != Side1)
+        return StepFault::NotOwnPiece;
+    if (!isFieldCell(s.target))
+        return StepFault::IllegalMove;
+    if (!chain_) {
+        const bool legal = isLegalStep(board_, s.origin, s.target, setup_.diagonal) ||
+                           isLegalJump(board_, s.origin, s.target, setup_.diagonal);
+        return legal ? std::nullopt : std::optional(StepFault::IllegalMove);
+    }
+    if (s.origin != lastDestination_ || !isLegalJump(board_, s.origin, s.target, setup_.diagonal))
+        return StepFault::NotChainPiece;
+    if (visited_.at(s.target) == 0 && !player_->mayRevisitChainCells())
+        return StepFault::LeftCell;
+    return std::nullopt;
+}
+
+void GameFlow::refuseOpponentStep(StepFault fault) {
+    Q_EMIT stepRefused(fault);
+    endWith(GameResult::Won, GameEnd::OpponentFault);
+}
+
+void GameFlow::applyOpponentStep(OpponentStep step) {
+    if (!running())
         return;
-    if (!step && chain_)
-        step = OpponentStep{{0, 0}, {0, 0}}; // a chain can always be ended
-    if (!step) {
-        Q_EMIT passed(Side1);
-        ++passesInARow_;
-        finishOpponentTurn();
+    if (const std::optional<StepFault> fault = checkOpponentStep(step)) {
+        refuseOpponentStep(*fault);
         return;
     }
     if (!chain_) {
-        turnOrigin_ = step->origin;
-        Q_EMIT announce(step->origin, false);
+        turnOrigin_ = step.origin;
+        Q_EMIT announce(step.origin, false);
     }
-    if (step->endsChain()) {
+    if (step.endsChain()) {
         chain_ = false;
         Q_EMIT announce(lastDestination_, true);
         Q_EMIT moveCompleted(Side1, turnOrigin_, lastDestination_);
@@ -199,20 +244,38 @@ void GameFlow::applyOpponentStep(std::optional<OpponentStep> step) {
         finishOpponentTurn();
         return;
     }
-    lastDestination_ = step->target;
-    const bool jump = isJumpShape(step->origin, step->target);
-    movePiece(board_, step->origin, step->target);
-    Q_EMIT cellsChanged(step->origin, step->target);
+    lastDestination_ = step.target;
+    const bool jump = isJumpShape(step.origin, step.target);
+    movePiece(board_, step.origin, step.target);
+    Q_EMIT cellsChanged(step.origin, step.target);
     Q_EMIT effect(jump ? QStringLiteral("WRub") : QStringLiteral("WHod"));
     if (jump) {
-        visited_.at(step->origin) = 0;
+        visited_.at(step.origin) = 0;
         chain_ = true;
-        mask_ = chainMask(step->target);
+        mask_ = chainMask(step.target);
         return; // the next tick continues the chain
     }
-    Q_EMIT announce(step->target, true);
+    Q_EMIT announce(step.target, true);
     Q_EMIT moveCompleted(Side1, turnOrigin_, lastDestination_);
     passesInARow_ = 0;
+    finishOpponentTurn();
+}
+
+// Side 1 has no step: during a chain that ends the chain; otherwise side 1
+// passes, which only a side without a legal step may do.
+void GameFlow::applyOpponentPass() {
+    if (!running())
+        return;
+    if (chain_) {
+        applyOpponentStep(OpponentStep{{0, 0}, {0, 0}});
+        return;
+    }
+    if (turn_ != 1 || anyMarked(computeMovableMask(Side1, board_, setup_.diagonal))) {
+        refuseOpponentStep(turn_ != 1 ? StepFault::OutOfTurn : StepFault::FalsePass);
+        return;
+    }
+    Q_EMIT passed(Side1);
+    ++passesInARow_;
     finishOpponentTurn();
 }
 
@@ -221,7 +284,7 @@ void GameFlow::finishOpponentTurn() {
     visited_ = freshChainVisited();
     const bool firstOfGame = setup_.firstMover == 1 && !opponentHasMoved_;
     opponentHasMoved_ = true;
-    if (!setup_.network && !firstOfGame) {
+    if (!setup_.network() && !firstOfGame) {
         timerPl1_.stop();
         opponentClock_.tick(now());
     }
@@ -237,7 +300,7 @@ void GameFlow::startLocalTurn() {
     mask_ = computeMovableMask(Side2, board_, setup_.diagonal);
     if (anyMarked(mask_)) {
         localClock_.start(now());
-        if (localHasMoved_ || setup_.firstMover == 1 || setup_.mode == 9)
+        if (localHasMoved_ || setup_.firstMover == 1 || setup_.kind == GameKind::WorldTournament)
             timerPl2_.start();
         Q_EMIT turnChanged(2);
         return;
@@ -246,8 +309,7 @@ void GameFlow::startLocalTurn() {
     // either, the game is drawn.
     Q_EMIT passed(Side2);
     if (++passesInARow_ >= 2) {
-        result_ = GameResult::Drawn;
-        endGame();
+        endWith(GameResult::Drawn, GameEnd::NoMoves);
         return;
     }
     turn_ = 1;
@@ -257,24 +319,29 @@ void GameFlow::startLocalTurn() {
 
 void GameFlow::settleTurn() {
     const int state = targetState(board_);
-    if (phase_ == 1)
-        phase_ = 2;
-    if (state != 0) {
-        result_ = state == 1 ? GameResult::Lost : state == 2 ? GameResult::Won : GameResult::Drawn;
-        ++phase_;
-    }
+    if (phase_ == GamePhase::New)
+        phase_ = GamePhase::Playing;
     Q_EMIT statusChanged();
     if (state != 0)
-        endGame();
+        endWith(state == 1   ? GameResult::Lost
+                : state == 2 ? GameResult::Won
+                             : GameResult::Drawn,
+                GameEnd::Target);
+}
+
+void GameFlow::endWith(GameResult result, GameEnd reason) {
+    result_ = result;
+    endReason_ = reason;
+    endGame();
 }
 
 void GameFlow::endGame() {
-    if (phase_ != 3 && phase_ != 5)
-        phase_ = phase_ >= 4 ? 5 : 3;
+    phase_ = phase_ == GamePhase::Loaded ? GamePhase::LoadedOver : GamePhase::Over;
     stopClocks();
     timer1_.stop();
-    if (opponent_)
-        opponent_->cancel();
+    awaitingDrawAnswer_ = drawOfferPending_ = false;
+    if (player_)
+        player_->gameEnded(result_);
     if (result_ == GameResult::Lost)
         Q_EMIT effect(QStringLiteral("WBad"));
     else if (result_ == GameResult::Won)
@@ -285,46 +352,119 @@ void GameFlow::endGame() {
 }
 
 void GameFlow::resign() {
-    if (!running() || turn_ != 2)
+    if (!canResign())
         return;
-    result_ = GameResult::Lost;
-    endGame();
+    if (player_)
+        player_->localResigned();
+    endWith(GameResult::Lost, GameEnd::LocalResigned);
+}
+
+// The local player waits for the answer with its clock stopped and side 1's
+// clock running.
+void GameFlow::offerDraw() {
+    if (!canOfferDraw())
+        return;
+    awaitingDrawAnswer_ = true;
+    if (timerPl2_.isActive()) {
+        timerPl2_.stop();
+        localClock_.tick(now());
+    }
+    opponentClock_.start(now());
+    timerPl1_.start();
+    if (player_)
+        player_->localDrawOffered();
+    Q_EMIT clocksChanged();
+    Q_EMIT commandsChanged();
+}
+
+void GameFlow::opponentAnsweredDraw(bool accepted) {
+    if (!running() || !awaitingDrawAnswer_)
+        return;
+    awaitingDrawAnswer_ = false;
+    if (accepted) {
+        endWith(GameResult::Drawn, GameEnd::DrawAgreed);
+        return;
+    }
+    timerPl1_.stop();
+    opponentClock_.tick(now());
+    localClock_.start(now());
+    timerPl2_.start();
+    Q_EMIT drawRefused();
+    Q_EMIT clocksChanged();
+    Q_EMIT commandsChanged();
+}
+
+void GameFlow::opponentOfferedDraw() {
+    if (!running())
+        return;
+    drawOfferPending_ = true;
+    Q_EMIT drawOfferReceived();
+}
+
+void GameFlow::answerDraw(bool accepted) {
+    if (!running() || !drawOfferPending_)
+        return;
+    drawOfferPending_ = false;
+    if (player_)
+        player_->localDrawAnswered(accepted);
+    if (accepted)
+        endWith(GameResult::Drawn, GameEnd::DrawAgreed);
+}
+
+void GameFlow::sendChat(const QString& text) {
+    if (inGame() && player_)
+        player_->localChat(text);
+}
+
+void GameFlow::opponentResigned() {
+    if (running())
+        endWith(GameResult::Won, GameEnd::OpponentResigned);
+}
+
+void GameFlow::opponentTimedOut() {
+    if (running())
+        endWith(GameResult::Won, GameEnd::OpponentTimeUp);
+}
+
+void GameFlow::opponentConnectionLost() {
+    if (running())
+        endWith(GameResult::Won, GameEnd::OpponentLost);
 }
 
 void GameFlow::leaveToMenu() {
     if (!inGame())
         return;
-    if (opponent_)
-        opponent_->cancel();
+    if (player_)
+        player_->cancel();
     stopClocks();
     timer1_.stop();
     if (result_ == GameResult::Running)
         result_ = GameResult::Left;
-    setup_.mode = 0;
+    setup_.kind = GameKind::None;
     turn_ = 0;
     picked_ = {0, 0};
+    awaitingDrawAnswer_ = drawOfferPending_ = false;
     Q_EMIT leftToMenu();
 }
 
-void GameFlow::loadPosition(const GameBoard& board, int firstMover, int depth) {
+void GameFlow::loadPosition(const GameBoard& board, int firstMover) {
     if (!inGame())
         return;
-    if (opponent_)
-        opponent_->cancel();
+    if (player_)
+        player_->cancel();
     for (int r = kFieldFirst; r <= kFieldLast; ++r)
         for (int c = kFieldFirst; c <= kFieldLast; ++c)
             board_.at(r, c) = board.at(r, c);
     setup_.firstMover = firstMover;
-    setup_.depth = depth;
-    phase_ = 4;
+    phase_ = GamePhase::Loaded;
     result_ = GameResult::Running;
+    endReason_ = GameEnd::None;
     chain_ = false;
     picked_ = {0, 0};
     visited_ = freshChainVisited();
     passesInARow_ = 0;
     turn_ = 2;
-    if (!setup_.network)
-        timer1_.start();
+    timer1_.start();
     Q_EMIT boardChanged();
     Q_EMIT statusChanged();
     startLocalTurn();

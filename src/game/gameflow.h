@@ -1,44 +1,62 @@
 #pragma once
 // The course of one game: starting it, whose turn it is, the local player's
-// drops, the opponent's steps, the two clocks, resignation, leaving and the
-// end of the game. It owns the board and talks to the window only through its
+// drops, side 1's steps (checked against the rules before they touch the
+// board), the two clocks, resignation, draw offers, leaving and the end of
+// the game. It owns the board and talks to the window only through its
 // signals, so a test can drive a whole game without pixels.
 
-#include "opponent.h"
+#include "player.h"
 
 #include "core/board.h"
+#include "core/gamekind.h"
 
 #include <QObject>
 #include <QString>
 #include <QTimer>
 
 #include <functional>
-#include <memory>
 
 namespace talvern {
 
-enum class GameResult { Running = 0, Lost = 1, Won = 2, Drawn = 3, Left = 5 };
-
 struct GameSetup {
-    int mode = 7; // 1..6 local tournament, 7 single, 9 world tournament, 10 club rated
-    bool network = false;
+    GameKind kind = GameKind::None;
+    int slot = 0;       // a local tournament game: the player's record slot, 1 to 6
     int firstMover = 2; // 1 the opponent, 2 the local player
     bool diagonal = true;
-    int depth = 2; // the computer's search depth limit
+    int depth = 2; // the computer's search depth in a game against the computer
     QString localName;
     QString opponentName;
 
-    // A tournament game against the computer: a local player's (1 to 6) or
-    // the club member's (10).
-    bool isLocalTournament() const { return !network && ((mode >= 1 && mode <= 6) || mode == 10); }
+    // The game number the records and the club use (1..6, 7, 9, 10; 0 none).
+    int mode() const { return gameModeNumber(kind, slot); }
+    bool network() const { return isNetworkGame(kind); }
 };
 
-// The setup while no game runs (mode 0).
-inline GameSetup noGame() {
-    GameSetup s;
-    s.mode = 0;
-    return s;
-}
+enum class GamePhase { None = 0, New = 1, Playing = 2, Over = 3, Loaded = 4, LoadedOver = 5 };
+
+// Why a game ended.
+enum class GameEnd {
+    None,
+    Target,           // a side filled its target corner
+    NoMoves,          // neither side could move
+    LocalResigned,    // the local player surrendered
+    OpponentResigned, // side 1 surrendered
+    DrawAgreed,       // a draw offer was accepted
+    OpponentTimeUp,   // side 1 ran out of time
+    OpponentFault,    // side 1 sent a step the rules refuse
+    OpponentLost,     // side 1's connection was lost
+};
+
+// Why a step of side 1 was refused.
+enum class StepFault {
+    OutOfTurn,     // it is not side 1's turn
+    NotOwnPiece,   // the origin holds no piece of side 1
+    IllegalMove,   // neither a legal step nor a legal jump
+    NotChainPiece, // during a chain, another piece moved, or a step was made
+    LeftCell,      // during a chain, a landing on a cell the chain has left
+    NoChainToEnd,  // the end of a chain outside a chain
+    FalsePass,     // "no move" while side 1 has a legal step
+};
 
 enum class DropOutcome { Ignored, Step, Jump, Refused };
 
@@ -64,12 +82,14 @@ public:
     explicit GameFlow(std::function<int()> now = {}, QObject* parent = nullptr);
     ~GameFlow() override;
 
-    void setOpponent(Opponent* opponent); // not owned
-    Opponent* opponent() const { return opponent_; }
+    // Side 1 of the next game; not owned. Its signals are the only way its
+    // steps and events reach the game.
+    void setPlayer(Player* player);
+    Player* player() const { return player_; }
 
     void startGame(const GameSetup& setup);
-    bool running() const { return setup_.mode != 0 && result_ == GameResult::Running; }
-    bool inGame() const { return setup_.mode != 0; }
+    bool running() const { return inGame() && result_ == GameResult::Running; }
+    bool inGame() const { return setup_.kind != GameKind::None; }
 
     // Pointer input of the local player.
     bool canPick(Cell cell) const;
@@ -78,16 +98,21 @@ public:
     bool endChainByRightButton();
     Cell picked() const { return picked_; }
 
-    // Timer1: the opponent's next step, when it is its turn.
+    // Timer1: asks side 1 for its next step when it is its turn.
     void opponentTick();
 
+    // Commands of the local player.
+    bool canResign() const { return running() && turn_ == 2 && !awaitingDrawAnswer_; }
     void resign();
+    bool canOfferDraw() const { return canResign() && setup_.network() && !chain_; }
+    void offerDraw();
+    // The answer to side 1's draw offer.
+    void answerDraw(bool accepted);
+    void sendChat(const QString& text);
     void leaveToMenu();
     // A saved position becomes the running game: the local player moves next;
-    // a chain in progress ends; history, names, clocks and mode stay.
-    void loadPosition(const GameBoard& board, int firstMover, int depth);
-    // The computer's search depth from its next step on.
-    void setDepth(int depth) { setup_.depth = depth; }
+    // a chain in progress ends; history, names, clocks and kind stay.
+    void loadPosition(const GameBoard& board, int firstMover);
 
     const GameBoard& board() const { return board_; }
     const MovableMask& mask() const { return mask_; }
@@ -95,9 +120,11 @@ public:
     const GameSetup& setup() const { return setup_; }
     int turn() const { return turn_; }
     GameResult result() const { return result_; }
-    int phase() const { return phase_; }
+    GameEnd endReason() const { return endReason_; }
+    GamePhase phase() const { return phase_; }
     bool chainInProgress() const { return chain_; }
-    bool thinking() const { return opponent_ && opponent_->busy(); }
+    bool awaitingDrawAnswer() const { return awaitingDrawAnswer_; }
+    bool thinking() const { return player_ && player_->busy(); }
     Cell turnOrigin() const { return turnOrigin_; }
     Cell lastDestination() const { return lastDestination_; }
     const GameClock& localClock() const { return localClock_; }
@@ -116,32 +143,49 @@ Q_SIGNALS:
     void announce(Cell cell, bool destination);
     void moveCompleted(int side, Cell from, Cell to);
     void passed(int side); // a side without a legal move passed
+    void stepRefused(talvern::StepFault fault);
+    void drawOfferReceived();
+    void drawRefused();
+    void chatReceived(const QString& text);
     void gameOver(talvern::GameResult result);
     void leftToMenu();
 
 private:
+    void connectPlayer();
     void newGame();
     void completeLocalTurn(bool byRightButton);
-    void applyOpponentStep(std::optional<OpponentStep> step);
+    void applyOpponentStep(OpponentStep step);
+    void applyOpponentPass();
+    std::optional<StepFault> checkOpponentStep(const OpponentStep& step) const;
+    void refuseOpponentStep(StepFault fault);
     void finishOpponentTurn();
     void startLocalTurn();
     void settleTurn();
+    void endWith(GameResult result, GameEnd reason);
     void endGame();
+    void opponentResigned();
+    void opponentAnsweredDraw(bool accepted);
+    void opponentOfferedDraw();
+    void opponentTimedOut();
+    void opponentConnectionLost();
     void stopClocks();
     void Tick1();
     void Tick2();
     int now() const { return now_(); }
 
     std::function<int()> now_;
-    Opponent* opponent_ = nullptr;
-    GameSetup setup_ = noGame();
+    Player* player_ = nullptr;
+    GameSetup setup_;
     GameBoard board_{};
     MovableMask mask_{};
     ChainVisited visited_{};
     int turn_ = 0;
     GameResult result_ = GameResult::Running;
-    int phase_ = 0;
+    GameEnd endReason_ = GameEnd::None;
+    GamePhase phase_ = GamePhase::None;
     bool chain_ = false;
+    bool awaitingDrawAnswer_ = false;
+    bool drawOfferPending_ = false; // side 1 offered a draw and waits for the answer
     bool localHasMoved_ = false;
     bool opponentHasMoved_ = false;
     Cell picked_{0, 0};

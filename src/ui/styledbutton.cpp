@@ -34,6 +34,12 @@ void StyledButton::onClicked() {
         Q_EMIT activated();
 }
 
+void StyledButton::setHotFont(const QFont& font) {
+    hotCaptionFont_ = font;
+    hasHotFont_ = true;
+    update();
+}
+
 void StyledButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const bool sunken = isDown();
@@ -50,6 +56,8 @@ void StyledButton::paintEvent(QPaintEvent*) {
     p.drawLine(r.bottomLeft(), r.bottomRight());
     p.drawLine(r.topRight(), r.bottomRight());
     p.setPen(isEnabled() ? QColor(hot ? hotFont_ : font_) : QColor(Qt::gray));
+    if (hot && hasHotFont_)
+        p.setFont(hotCaptionFont_);
     p.drawText(rect().translated(sunken ? 1 : 0, sunken ? 1 : 0), Qt::AlignCenter, text());
     if (hasFocus()) {
         p.setPen(QPen(QColor(font_), 1, Qt::DotLine));

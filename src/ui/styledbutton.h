@@ -5,6 +5,7 @@
 // or a key was pressed on it. Reaching it by tabbing alone does not arm it.
 
 #include <QAbstractButton>
+#include <QFont>
 
 namespace talvern {
 
@@ -17,6 +18,10 @@ public:
 
     void setColours(const TThemeColours& colours);
     void setPressGuard(bool on) { guard_ = on; }
+    // The caption's font under the pointer (the widget's own font otherwise).
+    void setHotFont(const QFont& font);
+    const QFont& hotFont() const { return hotCaptionFont_; }
+    bool isHot() const { return hot_; }
     bool isArmed() const { return armed_; }
 
     QSize sizeHint() const override;
@@ -39,6 +44,8 @@ private:
     bool guard_ = true;
     bool armed_ = false;
     bool hot_ = false;
+    bool hasHotFont_ = false;
+    QFont hotCaptionFont_;
     QRgb face_ = 0xFFFF8000;
     QRgb font_ = 0xFF000080;
     QRgb hotFace_ = 0xFF0000FF;

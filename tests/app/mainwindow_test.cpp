@@ -268,9 +268,9 @@ TEST(GameScreen, WholeGamesPlayedWithThePointer) {
             asked.append(kind);
             return 1;
         });
-        w.window.runCommand(QStringLiteral("MExitM"));
+        w.window.action(QStringLiteral("MExitM"))->trigger();
         w.window.settings().FirstCourse = firstCourse;
-        w.window.runCommand(QStringLiteral("MGamePC1"));
+        w.window.action(QStringLiteral("MGamePC1"))->trigger();
         GameFlow& flow = w.window.flow();
         flow.timer1().setInterval(5);
         testsupport::MirroredChooser chooser(11);
@@ -310,7 +310,7 @@ TEST(GameScreen, LeavingAndClosingAsk) {
     EXPECT_EQ(w.asked, (QList<int>{5}));
     // "Exit to menu" asks "To leave in the menu?"; yes goes back to the menu.
     w.answer = 1;
-    w.window.runCommand(QStringLiteral("MExitM"));
+    w.window.action(QStringLiteral("MExitM"))->trigger();
     EXPECT_EQ(w.asked.last(), 8);
     EXPECT_TRUE(w.window.menuShown());
     EXPECT_FALSE(w.window.gameShown());
@@ -321,14 +321,14 @@ TEST(GameScreen, LeavingAndClosingAsk) {
 TEST(GameScreen, ResigningEndsTheGameWithTheLostMessage) {
     GameWindow w;
     w.answer = 1; // yes to "You wish to surrender?", then "Ok" on the result
-    w.window.runCommand(QStringLiteral("MWon"));
+    w.window.action(QStringLiteral("MWon"))->trigger();
     EXPECT_EQ(w.asked, (QList<int>{12, 2}));
     EXPECT_EQ(w.window.flow().result(), GameResult::Lost);
     EXPECT_TRUE(w.window.gameShown());
     EXPECT_FALSE(w.window.action(QStringLiteral("MWon"))->isEnabled());
     EXPECT_TRUE(w.window.action(QStringLiteral("MExitM"))->isEnabled());
     // After the end nothing is asked on leaving.
-    w.window.runCommand(QStringLiteral("MExitM"));
+    w.window.action(QStringLiteral("MExitM"))->trigger();
     EXPECT_EQ(w.asked.size(), 2);
     EXPECT_TRUE(w.window.menuShown());
 }
@@ -342,7 +342,7 @@ TEST(GameScreen, PerspectiveBoardLayout) {
     ASSERT_NE(boards, nullptr);
     boards->setCurrentIndex(20);
     EXPECT_EQ(w.window.settings().Board, 20);
-    w.window.runCommand(QStringLiteral("MGamePC1"));
+    w.window.action(QStringLiteral("MGamePC1"))->trigger();
     ASSERT_TRUE(w.window.gameShown());
     // Board 20: no caption, the board 45 from the top, the status panel below the window.
     ASSERT_EQ(w.window.boardPicture().board(), 20);
@@ -377,27 +377,34 @@ TEST(MainWindow, LanguageSwitchInTheOptionsRenamesTheMenuAtOnce) {
 TEST(MenuAvailability, PerScreen) {
     struct Case {
         const char* item;
-        bool startUp, menu, single, network, tournament;
+        bool startUp, menu, single, network, tournament, opponentsTurn, over, awaitingDraw;
     } cases[] = {
-        {"MGame", false, true, true, true, true},
-        {"MGamePC1", false, true, false, false, false},
-        {"MGameNetT", false, true, false, false, false},
-        {"MWon", false, false, true, true, true},
-        {"MNih", false, false, false, true, false},
-        {"CButton3", false, false, false, true, false},
-        {"MSave", false, false, true, true, true},
-        {"MLoad", false, false, true, false, false},
-        {"MOptions", false, true, true, true, true},
-        {"MExit", false, true, true, true, true},
-        {"MExitM", false, false, true, true, true},
-        {"MScore", false, false, false, false, true},
-        {"CButton1", false, false, false, false, true},
+        {"MGame", false, true, true, true, true, true, true, true},
+        {"MGamePC1", false, true, false, false, false, false, false, false},
+        {"MGameNetT", false, true, false, false, false, false, false, false},
+        {"MWon", false, false, true, true, true, false, false, false},
+        {"CButton2", false, false, true, true, true, false, false, false},
+        {"MNih", false, false, false, true, false, false, false, false},
+        {"CButton3", false, false, false, true, false, false, false, false},
+        {"MSave", false, false, true, true, true, false, false, false},
+        {"MLoad", false, false, true, false, false, true, true, false},
+        {"MSaveH", false, false, true, true, true, true, true, true},
+        {"MOptions", false, true, true, true, true, true, true, true},
+        {"MExit", false, true, true, true, true, true, true, true},
+        {"MExitM", false, false, true, true, true, false, true, false},
+        {"MScore", false, false, false, false, true, false, false, false},
+        {"CButton1", false, false, false, false, true, false, false, false},
     };
     const auto startUp = menuAvailability(Screen::StartUp);
     const auto menu = menuAvailability(Screen::Menu);
-    const auto single = menuAvailability(Screen::Game, {7, false});
-    const auto network = menuAvailability(Screen::Game, {7, true});
-    const auto tournament = menuAvailability(Screen::Game, {3, false});
+    const auto single = menuAvailability(Screen::Game, {GameKind::SingleVsComputer});
+    const auto network = menuAvailability(Screen::Game, {GameKind::SingleNetwork});
+    const auto tournament = menuAvailability(Screen::Game, {GameKind::LocalTournament});
+    const auto opponentsTurn =
+        menuAvailability(Screen::Game, {GameKind::SingleVsComputer, false, true});
+    const auto over = menuAvailability(Screen::Game, {GameKind::SingleVsComputer, true});
+    const auto awaitingDraw =
+        menuAvailability(Screen::Game, {GameKind::SingleNetwork, false, false, true});
     for (const Case& c : cases) {
         const QString k = QLatin1String(c.item);
         EXPECT_EQ(startUp.value(k), c.startUp) << c.item;
@@ -405,9 +412,17 @@ TEST(MenuAvailability, PerScreen) {
         EXPECT_EQ(single.value(k), c.single) << c.item;
         EXPECT_EQ(network.value(k), c.network) << c.item;
         EXPECT_EQ(tournament.value(k), c.tournament) << c.item;
+        EXPECT_EQ(opponentsTurn.value(k), c.opponentsTurn) << c.item;
+        EXPECT_EQ(over.value(k), c.over) << c.item;
+        EXPECT_EQ(awaitingDraw.value(k), c.awaitingDraw) << c.item;
     }
-    // The network tournament (mode 6 over the network) has no local score.
-    EXPECT_FALSE(menuAvailability(Screen::Game, {6, true}).value(QStringLiteral("MScore")));
+    // Neither the network tournament nor the club's rated game has a local
+    // score page; no draw is offered in the middle of a chain.
+    for (GameKind kind : {GameKind::NetworkTournament, GameKind::ClubRated})
+        EXPECT_FALSE(menuAvailability(Screen::Game, {kind}).value(QStringLiteral("MScore")));
+    EXPECT_FALSE(
+        menuAvailability(Screen::Game, {GameKind::SingleNetwork, false, false, false, true})
+            .value(QStringLiteral("MNih")));
 }
 
 TEST(StyledButton, PressGuard) {

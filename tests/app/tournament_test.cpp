@@ -8,6 +8,7 @@
 #include "club/formpw.h"
 #include "club/formtable.h"
 #include "core/words.h"
+#include "game/computerplayer.h"
 #include "support/mirroredchooser.h"
 #include "support/widgets.h"
 #include "ui/dialogs/infowindow.h"
@@ -126,7 +127,7 @@ struct Window {
                     press(modal, QStringLiteral("CButton1"));
                 }
             },
-            [&] { window->runCommand(QStringLiteral("MGamePCT")); });
+            [&] { window->action(QStringLiteral("MGamePCT"))->trigger(); });
     }
 
     // Plays the running game to its end; the local moves come from the
@@ -247,8 +248,9 @@ TEST(Tournament, ACycleOfTenGamesSurvivesARestart) {
         w.choosePlayer(slot, name, QStringLiteral("pw"));
         ASSERT_TRUE(w.window->gameShown()) << "game " << game;
         const GameSetup& s = w.window->flow().setup();
-        EXPECT_EQ(s.mode, slot);
-        EXPECT_EQ(s.depth, 2);
+        EXPECT_EQ(s.kind, GameKind::LocalTournament);
+        EXPECT_EQ(s.slot, slot);
+        EXPECT_EQ(qobject_cast<ComputerPlayer*>(w.window->session().player())->depth(), 2);
         EXPECT_EQ(s.localName, name);
         // The computer begins a new player's game and every game after an even count.
         EXPECT_EQ(s.firstMover, game % 2 == 0 ? 1 : 2) << "game " << game;
@@ -256,7 +258,7 @@ TEST(Tournament, ACycleOfTenGamesSurvivesARestart) {
         const GameResult r = w.window->flow().result();
         (r == GameResult::Won ? won : r == GameResult::Lost ? lost : drawn)++;
         EXPECT_EQ(w.top10.size(), game == 9 ? 1 : 0) << "game " << game;
-        w.window->runCommand(QStringLiteral("MExitM"));
+        w.window->action(QStringLiteral("MExitM"))->trigger();
         ASSERT_TRUE(w.window->menuShown());
     }
     ASSERT_EQ(w.top10.size(), 1);
@@ -306,7 +308,7 @@ TEST(Tournament, LeavingAnUnfinishedGameCostsThePlayersPlace) {
                 press(info, QStringLiteral("CButton1"));
             }
         },
-        [&] { w.window->runCommand(QStringLiteral("MScore")); });
+        [&] { w.window->action(QStringLiteral("MScore"))->trigger(); });
     ASSERT_EQ(shown.size(), 10);
     EXPECT_EQ(shown[0], QStringLiteral("In total rounds:=     7"));
     EXPECT_EQ(shown[4], QStringLiteral("General score:=      2"));
@@ -315,13 +317,13 @@ TEST(Tournament, LeavingAnUnfinishedGameCostsThePlayersPlace) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.window->flow().turn() == 2; }, 10000));
     const QByteArray before = contentOf(w.file("Talvern.clb"));
     w.answer = 2;
-    w.window->runCommand(QStringLiteral("MExitM"));
+    w.window->action(QStringLiteral("MExitM"))->trigger();
     EXPECT_EQ(w.asked.last(), 10); // "To leave in the menu?" "The score will be lost!"
     EXPECT_TRUE(w.window->gameShown());
     EXPECT_EQ(contentOf(w.file("Talvern.clb")), before);
     // Yes: Bob leaves the table, Cy moves up.
     w.answer = 1;
-    w.window->runCommand(QStringLiteral("MExitM"));
+    w.window->action(QStringLiteral("MExitM"))->trigger();
     EXPECT_TRUE(w.window->menuShown());
     LocalRecords after(w.path);
     ASSERT_FALSE(after.readAtStartUp());
@@ -347,11 +349,11 @@ TEST(Tournament, LeavingASingleGameChangesNoRecord) {
     w.endIntro();
     const QByteArray club = contentOf(w.file("Talvern.clb"));
     const QByteArray net = contentOf(w.file("Talvern.net"));
-    w.window->runCommand(QStringLiteral("MGamePC1"));
+    w.window->action(QStringLiteral("MGamePC1"))->trigger();
     ASSERT_TRUE(w.window->gameShown());
     EXPECT_FALSE(w.window->action(QStringLiteral("MScore"))->isEnabled());
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.window->flow().turn() == 2; }, 10000));
-    w.window->runCommand(QStringLiteral("MExitM"));
+    w.window->action(QStringLiteral("MExitM"))->trigger();
     EXPECT_EQ(w.asked.last(), 8);
     EXPECT_TRUE(w.window->menuShown());
     EXPECT_TRUE(w.window->close());
@@ -381,12 +383,12 @@ TEST(Tournament, ChampionsPageShowsTheTop10) {
             }
         };
     };
-    answering(read(champions), [&] { w.window->runCommand(QStringLiteral("MChamp")); });
+    answering(read(champions), [&] { w.window->action(QStringLiteral("MChamp"))->trigger(); });
     ASSERT_EQ(champions.size(), 10);
     EXPECT_EQ(champions[0], (QStringList{"1.", "Ann", "      8"}));
     EXPECT_EQ(champions[1], (QStringList{"2.", "Пётр", "     -2"}));
     EXPECT_EQ(champions[9], (QStringList{"10.", "", ""}));
-    answering(read(games), [&] { w.window->runCommand(QStringLiteral("MNet")); });
+    answering(read(games), [&] { w.window->action(QStringLiteral("MNet"))->trigger(); });
     ASSERT_EQ(games.size(), 1);
     EXPECT_EQ(games[0].first(), QStringLiteral("01.12.2026"));
     EXPECT_EQ(games[0].last(), QStringLiteral("1:0"));
@@ -395,7 +397,7 @@ TEST(Tournament, ChampionsPageShowsTheTop10) {
     QFile::remove(w.file("Talvern.net"));
     notices().clear();
     games.clear();
-    answering(read(games), [&] { w.window->runCommand(QStringLiteral("MNet")); });
+    answering(read(games), [&] { w.window->action(QStringLiteral("MNet"))->trigger(); });
     EXPECT_EQ(notices(), QStringList{QStringLiteral("The file is incorrect or is absent: ") +
                                      w.file("Talvern.net")});
     EXPECT_EQ(games.size(), 1);
@@ -420,7 +422,7 @@ TEST(Tournament, TheTablesQuestionButtonShowsThatPlayersPage) {
                 press(modal, QStringLiteral("CButtonY")); // then "Cancel"
             }
         },
-        [&] { w.window->runCommand(QStringLiteral("MGamePCT")); });
+        [&] { w.window->action(QStringLiteral("MGamePCT"))->trigger(); });
     EXPECT_EQ(headline,
               QStringLiteral("Information about the player Bartholome")); // 10 letters kept
     ASSERT_EQ(rows.size(), 10);

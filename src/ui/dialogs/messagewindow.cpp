@@ -3,6 +3,7 @@
 #include "core/words.h"
 
 #include "dialogparts.h"
+#include "messagekinds.h"
 #include "ui/animatedpicture.h"
 #include "ui/fynlabel/fynlabel.h"
 #include "ui/styledbutton.h"
@@ -28,21 +29,21 @@ struct QuestionKind {
 };
 
 const QuestionKind kQuestions[] = {
-    {5, &w::ToLeaveGame, nullptr, "GExit2"},
-    {6, &w::ToLeaveGame, &w::PartyLost, "GExit2"},
-    {7, &w::ToLeaveGame, &w::ScoreLost, "GExit2"},
-    {8, &w::ToLeaveToMenu, nullptr, "GBack"},
-    {9, &w::ToLeaveToMenu, &w::PartyLost, "GBack"},
-    {10, &w::ToLeaveToMenu, &w::ScoreLost, "GBack"},
-    {11, &w::ThreeIdenticalCourses, nullptr, "GZnak1"},
-    {12, &w::WishToSurrender, nullptr, "GZnak2"},
-    {13, &w::WishToOfferDraw, nullptr, "GZnak2"},
-    {14, &w::AgreeToDraw, nullptr, "GZnak2"},
-    {15, &w::OpponentSurrendered, nullptr, "GZnak1"},
-    {16, &w::OpponentAgreedDraw, nullptr, "GZnak1"},
-    {17, &w::OpponentDisagreedDraw, nullptr, "GZnak1"},
-    {19, &w::YourTimeIsUp, nullptr, "GZnak1"},
-    {20, &w::OpponentTimeExpired, nullptr, "GZnak1"},
+    {KindLeaveGame, &w::ToLeaveGame, nullptr, "GExit2"},
+    {KindLeaveGameLost, &w::ToLeaveGame, &w::PartyLost, "GExit2"},
+    {KindLeaveGameScore, &w::ToLeaveGame, &w::ScoreLost, "GExit2"},
+    {KindLeaveMenu, &w::ToLeaveToMenu, nullptr, "GBack"},
+    {KindLeaveMenuLost, &w::ToLeaveToMenu, &w::PartyLost, "GBack"},
+    {KindLeaveMenuScore, &w::ToLeaveToMenu, &w::ScoreLost, "GBack"},
+    {KindThreeIdenticalCourses, &w::ThreeIdenticalCourses, nullptr, "GZnak1"},
+    {KindSurrender, &w::WishToSurrender, nullptr, "GZnak2"},
+    {KindOfferDraw, &w::WishToOfferDraw, nullptr, "GZnak2"},
+    {KindAgreeToDraw, &w::AgreeToDraw, nullptr, "GZnak2"},
+    {KindOpponentSurrendered, &w::OpponentSurrendered, nullptr, "GZnak1"},
+    {KindOpponentAgreedDraw, &w::OpponentAgreedDraw, nullptr, "GZnak1"},
+    {KindOpponentDisagreedDraw, &w::OpponentDisagreedDraw, nullptr, "GZnak1"},
+    {KindYourTimeIsUp, &w::YourTimeIsUp, nullptr, "GZnak1"},
+    {KindOpponentTimeExpired, &w::OpponentTimeExpired, nullptr, "GZnak1"},
 };
 
 const QuestionKind* questionKind(int kind) {
@@ -65,7 +66,9 @@ QFont fittingFont(QFont font, const QString& text, int width, int height) {
 }
 
 bool onlyOk(int kind) {
-    return kind == 11 || (kind >= 15 && kind <= 17) || kind >= 19;
+    return kind == KindThreeIdenticalCourses ||
+           (kind >= KindOpponentSurrendered && kind <= KindOpponentDisagreedDraw) ||
+           kind >= KindYourTimeIsUp;
 }
 
 int questionLeft(int kind) {
@@ -101,21 +104,21 @@ void TFormQuest::setTop10(const QString& score, int place) {
 }
 
 TFormQuest::Group TFormQuest::group() const {
-    if (kind_ == 1 || kind_ == 2 || kind_ == 18)
+    if (kind_ == KindWon || kind_ == KindLost || kind_ == KindDrawn)
         return Group::Result;
-    return (kind_ == 3 || kind_ == 4) ? Group::Top10 : Group::Question;
+    return (kind_ == KindInTop10 || kind_ == KindNotInTop10) ? Group::Top10 : Group::Question;
 }
 
 QString TFormQuest::pictureName() const {
     switch (kind_) {
-    case 1:
-    case 18:
+    case KindWon:
+    case KindDrawn:
         return QStringLiteral("GWin");
-    case 2:
+    case KindLost:
         return QStringLiteral("GWon");
-    case 3:
+    case KindInTop10:
         return QStringLiteral("GSafeMBg");
-    case 4:
+    case KindNotInTop10:
         return QStringLiteral("GSafeEBg");
     default:
         const QuestionKind* q = questionKind(kind_);

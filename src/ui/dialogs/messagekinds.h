@@ -1,5 +1,5 @@
 #pragma once
-// The kinds of the message window the main window asks or tells with.
+// The kinds of the message window: result notices, questions and notices.
 
 namespace talvern {
 
@@ -14,8 +14,16 @@ enum MessageKind {
     KindLeaveMenu = 8,
     KindLeaveMenuLost = 9,
     KindLeaveMenuScore = 10,
+    KindThreeIdenticalCourses = 11,
     KindSurrender = 12,
+    KindOfferDraw = 13,
+    KindAgreeToDraw = 14,
+    KindOpponentSurrendered = 15,
+    KindOpponentAgreedDraw = 16,
+    KindOpponentDisagreedDraw = 17,
     KindDrawn = 18,
+    KindYourTimeIsUp = 19,
+    KindOpponentTimeExpired = 20,
 };
 
 } // namespace talvern

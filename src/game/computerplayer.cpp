@@ -1,4 +1,4 @@
-#include "computeropponent.h"
+#include "computerplayer.h"
 
 #include "core/ai/search.h"
 
@@ -10,27 +10,30 @@
 
 namespace talvern {
 
-struct ComputerOpponent::Job {
+struct ComputerPlayer::Job {
     StepRequest request;
+    int depth = 2;
     std::mt19937 rng;
     std::atomic<bool> cancelled{false};
     ai::SearchResult result;
     qint64 ms = 0;
 };
 
-ComputerOpponent::ComputerOpponent(QObject* parent)
-    : Opponent(parent), rng_(static_cast<std::mt19937::result_type>(
-                            std::chrono::steady_clock::now().time_since_epoch().count())) {}
+ComputerPlayer::ComputerPlayer(int depth, QObject* parent)
+    : Player(parent), depth_(depth),
+      rng_(static_cast<std::mt19937::result_type>(
+          std::chrono::steady_clock::now().time_since_epoch().count())) {}
 
-ComputerOpponent::~ComputerOpponent() {
+ComputerPlayer::~ComputerPlayer() {
     cancel();
     QThreadPool::globalInstance()->waitForDone();
 }
 
-void ComputerOpponent::requestStep(const StepRequest& request) {
+void ComputerPlayer::requestStep(const StepRequest& request) {
     cancel();
     auto job = std::make_shared<Job>();
     job->request = request;
+    job->depth = depth_;
     current_ = job;
     busy_ = true;
     // Each job draws from its own copy of the generator, moved on by one
@@ -49,27 +52,27 @@ void ComputerOpponent::requestStep(const StepRequest& request) {
         control.cancel = &job->cancelled;
         const StepRequest& r = job->request;
         ChainVisited visited = r.visited;
-        job->result = ai::chooseStep(r.board, r.mask, visited, r.chain, r.depth, r.diagonal,
+        job->result = ai::chooseStep(r.board, r.mask, visited, r.chain, job->depth, r.diagonal,
                                      job->rng, control);
         job->ms = t.elapsed();
     }));
 }
 
-void ComputerOpponent::cancel() {
+void ComputerPlayer::cancel() {
     if (current_)
         current_->cancelled = true;
     current_.reset();
     busy_ = false;
 }
 
-void ComputerOpponent::finished(const std::shared_ptr<Job>& job) {
+void ComputerPlayer::finished(const std::shared_ptr<Job>& job) {
     if (job != current_ || job->cancelled)
         return;
     current_.reset();
     busy_ = false;
     lastSearchMs_ = job->ms;
     if (!job->result.hasMove) {
-        Q_EMIT stepReady(std::nullopt);
+        Q_EMIT noMove();
         return;
     }
     Q_EMIT stepReady(OpponentStep{job->result.origin, job->result.target});
