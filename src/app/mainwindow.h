@@ -67,6 +67,10 @@ public:
 
     // Answers the message window would give, for tests; empty asks the person.
     void setAnswerForTests(std::function<int(int kind)> answer) { testAnswer_ = std::move(answer); }
+    // Side 1 of the next games, for tests.
+    void setPlayerFactoryForTests(PlayerFactory factory) {
+        session_->setFactory(std::move(factory));
+    }
     // The notices the attention window would show, for tests; empty shows them.
     void setNoticeSinkForTests(std::function<void(const QString&)> sink) {
         testNotice_ = std::move(sink);

@@ -58,6 +58,9 @@ public:
     Player* player() const { return player_; }
     GameKind kind() const { return flow_.setup().kind; }
 
+    // Where the players of the next games come from.
+    void setFactory(PlayerFactory factory) { factory_ = std::move(factory); }
+
     // The computer's depth from its next step on (games against the computer only).
     void setComputerDepth(int depth);
 

@@ -10,6 +10,8 @@
 #include "core/words.h"
 #include "records/clubaddress.h"
 #include "support/mirroredchooser.h"
+#include "support/scriptedplayer.h"
+#include "support/widgets.h"
 #include "ui/attentionwindow.h"
 #include "ui/containers.h"
 #include "ui/hoverstops.h"
@@ -25,6 +27,7 @@
 #include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -331,6 +334,126 @@ TEST(GameScreen, ResigningEndsTheGameWithTheLostMessage) {
     w.window.action(QStringLiteral("MExitM"))->trigger();
     EXPECT_EQ(w.asked.size(), 2);
     EXPECT_TRUE(w.window.menuShown());
+}
+
+namespace {
+
+GameBoard fieldWith(std::initializer_list<Cell> side1, std::initializer_list<Cell> side2) {
+    GameBoard b;
+    setupBoard(b);
+    for (int r = kFieldFirst; r <= kFieldLast; ++r)
+        for (int c = kFieldFirst; c <= kFieldLast; ++c)
+            b.at(r, c) = Empty;
+    for (Cell c : side1)
+        b.at(c) = Side1;
+    for (Cell c : side2)
+        b.at(c) = Side2;
+    return b;
+}
+
+} // namespace
+
+// A side without a move passes: the player is told which side, in his
+// language, and the history keeps one numbered line per move pair.
+TEST(GameScreen, APassIsToldAndTheHistoryStaysNumbered) {
+    GameWindow w;
+    QStringList told;
+    w.window.setNoticeSinkForTests([&](const QString& text) { told.append(text); });
+    GameFlow& flow = w.window.flow();
+    flow.timer1().setInterval(5);
+    // Side 1's only piece is boxed into its corner; side 2 can move.
+    flow.loadPosition(fieldWith({{3, 3}}, {{3, 4}, {4, 3}, {4, 4}, {3, 5}, {5, 3}, {5, 5}, {9, 9}}),
+                      2);
+    ASSERT_EQ(flow.turn(), 2);
+    w.drag({9, 9}, w.at({8, 8}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return flow.turn() == 2; }, 5000));
+    EXPECT_EQ(told, (QStringList{wordText(w::OpponentCannotMove, English)}));
+    w.drag({8, 8}, w.at({7, 7}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return flow.turn() == 2; }, 5000));
+    const QStringList& lines = w.window.history().lines();
+    ASSERT_GE(lines.size(), 6);
+    EXPECT_EQ(lines.mid(4), (QStringList{"01. G2:F3 --", "02. F3:E4 --"}));
+
+    // Now the local side is boxed in: it passes, the computer moves.
+    told.clear();
+    w.window.settings().Language = German;
+    flow.loadPosition(
+        fieldWith({{9, 10}, {10, 9}, {9, 9}, {8, 10}, {10, 8}, {8, 8}, {4, 4}}, {{10, 10}}), 2);
+    EXPECT_EQ(told, (QStringList{wordText(w::YouCannotMove, German)}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return flow.turn() != 1; }, 10000));
+    EXPECT_TRUE(w.window.history().lines().at(6).startsWith(QStringLiteral("03. -- ")));
+}
+
+// A step of side 1 that the rules refuse ends the game in the player's
+// favour, with a notice saying why.
+TEST(GameScreen, AStepTheRulesRefuseEndsTheGame) {
+    Window w;
+    QList<int> asked;
+    QStringList told;
+    w.window.setAnswerForTests([&](int kind) {
+        asked.append(kind);
+        return 1;
+    });
+    w.window.setNoticeSinkForTests([&](const QString& text) { told.append(text); });
+    w.window.setPlayerFactoryForTests([](const GameSetup&) {
+        return std::make_unique<testsupport::ScriptedPlayer>(
+            std::deque<testsupport::ScriptEntry>{testsupport::step(5, 5, 8, 8)});
+    });
+    w.window.settings().FirstCourse = 1;
+    w.click();
+    w.window.action(QStringLiteral("MGamePC1"))->trigger();
+    GameFlow& flow = w.window.flow();
+    flow.timer1().setInterval(5);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !flow.running(); }, 5000));
+    GameBoard start;
+    setupBoard(start);
+    EXPECT_EQ(flow.board(), start);
+    EXPECT_EQ(flow.result(), GameResult::Won);
+    EXPECT_EQ(told, (QStringList{wordText(w::OpponentBrokeRules, English)}));
+    EXPECT_EQ(asked, (QList<int>{1}));
+    EXPECT_TRUE(w.window.action(QStringLiteral("MExitM"))->isEnabled());
+}
+
+// First mover, theme and diagonal stay locked in the options while the game
+// screen is shown, also after its game has ended; on the menu screen they
+// are free again.
+TEST(GameScreen, OptionsStayLockedOnTheGameScreen) {
+    GameWindow w;
+    auto lockedStates = [&](const std::function<void()>& open) {
+        QList<bool> enabled;
+        QTimer::singleShot(50, &w.window, [&] {
+            TFormOpt* dialog = w.window.optionsDialog();
+            for (const char* name : {"ComboBoxFHod", "ComboBoxTema", "CheckBoxDiagonal"})
+                enabled.append(dialog->findChild<QWidget*>(QLatin1String(name))->isEnabled());
+            dialog->reject();
+        });
+        open();
+        return enabled;
+    };
+    const auto fromSideButton = [&] { testsupport::armAndClick(w.window.gameScreen()->button(5)); };
+    EXPECT_EQ(lockedStates(fromSideButton), (QList<bool>{false, false, false}));
+    w.answer = 1;
+    w.window.action(QStringLiteral("MWon"))->trigger();
+    ASSERT_FALSE(w.window.flow().running());
+    EXPECT_EQ(lockedStates(fromSideButton), (QList<bool>{false, false, false}));
+    w.window.action(QStringLiteral("MExitM"))->trigger();
+    ASSERT_TRUE(w.window.menuShown());
+    EXPECT_EQ(lockedStates([&] { w.window.action(QStringLiteral("MOptions"))->trigger(); }),
+              (QList<bool>{true, true, true}));
+}
+
+// Side-panel captions: 12 points, 14 under the pointer; German 10 throughout
+// (16, 19 and 13 pixels at 96 dots per inch).
+TEST(GameScreen, SidePanelButtonFonts) {
+    for (int language : {English, German}) {
+        Window w;
+        w.window.settings().Language = language;
+        w.click();
+        w.window.action(QStringLiteral("MGamePC1"))->trigger();
+        StyledButton* b = w.window.gameScreen()->button(2);
+        EXPECT_EQ(b->font().pixelSize(), language == German ? 13 : 16);
+        EXPECT_EQ(b->hotFont().pixelSize(), language == German ? 13 : 19);
+    }
 }
 
 TEST(GameScreen, PerspectiveBoardLayout) {

@@ -43,6 +43,27 @@ TEST(Notation, HistoryWhenTheOpponentBegins) {
     EXPECT_EQ(h.lines().last(), QStringLiteral("01. F3:F4 A6:A5"));
 }
 
+// A pass stands as "--" in its side's place; the numbering goes on.
+TEST(Notation, HistoryWithPasses) {
+    for (int firstMover : {1, 2}) {
+        const int second = firstMover == 1 ? 2 : 1;
+        MoveHistory h;
+        h.start(QDateTime(QDate(2026, 1, 2), QTime(3, 4)), "A", "B", firstMover);
+        h.addPassToHistory(firstMover);
+        h.addMoveToHistory(second, {5, 5}, {6, 5});
+        h.addMoveToHistory(firstMover, {8, 10}, {7, 10});
+        h.addPassToHistory(second);
+        h.addPassToHistory(firstMover);
+        h.addPassToHistory(second);
+        QStringList rest = h.lines().mid(4);
+        ASSERT_EQ(rest.size(), 3) << firstMover;
+        EXPECT_TRUE(rest[0].startsWith("01. -- ")) << rest[0].toStdString();
+        EXPECT_TRUE(rest[1].startsWith("02. ") && rest[1].endsWith(" --")) << rest[1].toStdString();
+        EXPECT_EQ(rest[2], "03. -- --");
+        EXPECT_EQ(h.moveNumber(), 4);
+    }
+}
+
 TEST(SavedPosition, RoundTripAndRefusals) {
     GameBoard b;
     setupBoard(b);
