@@ -68,6 +68,7 @@ void GameFlow::connectPlayer() {
     connect(player_, &Player::drawOffered, this, &GameFlow::opponentOfferedDraw);
     connect(player_, &Player::drawAnswered, this, &GameFlow::opponentAnsweredDraw);
     connect(player_, &Player::timedOut, this, &GameFlow::opponentTimedOut);
+    connect(player_, &Player::clockReported, this, &GameFlow::opponentClockReported);
     connect(player_, &Player::chatReceived, this, &GameFlow::chatReceived);
     connect(player_, &Player::connectionLost, this, &GameFlow::opponentConnectionLost);
 }
@@ -80,8 +81,8 @@ void GameFlow::startGame(const GameSetup& setup) {
     endReason_ = GameEnd::None;
     newGame();
     if (player_)
-        player_->gameStarted({setup_.kind, setup_.firstMover, setup_.diagonal, setup_.localName,
-                              setup_.opponentName});
+        player_->gameStarted({setup_.kind, setup_.firstMover, setup_.diagonal, setup_.host,
+                              setup_.localName, setup_.opponentName});
     Q_EMIT gameStarted();
     timer1_.start();
     if (turn_ == 2)
@@ -222,6 +223,8 @@ std::optional<StepFault> GameFlow::checkOpponentStep(const OpponentStep& s) cons
 
 void GameFlow::refuseOpponentStep(StepFault fault) {
     Q_EMIT stepRefused(fault);
+    if (player_)
+        player_->stepRefused();
     endWith(GameResult::Won, GameEnd::OpponentFault);
 }
 
@@ -426,6 +429,15 @@ void GameFlow::opponentTimedOut() {
         endWith(GameResult::Won, GameEnd::OpponentTimeUp);
 }
 
+// Side 1's own count of its clock replaces the local estimate.
+void GameFlow::opponentClockReported(int ms) {
+    if (!running())
+        return;
+    timerPl1_.stop();
+    opponentClock_.set(ms);
+    Q_EMIT clocksChanged();
+}
+
 void GameFlow::opponentConnectionLost() {
     if (running())
         endWith(GameResult::Won, GameEnd::OpponentLost);
@@ -481,9 +493,16 @@ void GameFlow::Tick1() {
     Q_EMIT clocksChanged();
 }
 
+// With a time limit the local player loses once the clock reaches it.
 void GameFlow::Tick2() {
     localClock_.tick(now());
     Q_EMIT clocksChanged();
+    if (setup_.localTimeLimitMs > 0 && localClock_.elapsedMs() >= setup_.localTimeLimitMs &&
+        running() && turn_ == 2) {
+        if (player_)
+            player_->localTimedOut();
+        endWith(GameResult::Lost, GameEnd::LocalTimeUp);
+    }
 }
 
 } // namespace talvern

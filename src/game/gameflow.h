@@ -23,7 +23,10 @@ struct GameSetup {
     int slot = 0;       // a local tournament game: the player's record slot, 1 to 6
     int firstMover = 2; // 1 the opponent, 2 the local player
     bool diagonal = true;
-    int depth = 2; // the computer's search depth in a game against the computer
+    int depth = 2;     // the computer's search depth in a game against the computer
+    bool host = false; // a network game: this program is the server
+    // The local player's time for the whole game; 0 for no limit.
+    int localTimeLimitMs = 0;
     QString localName;
     QString opponentName;
 
@@ -40,6 +43,7 @@ enum class GameEnd {
     Target,           // a side filled its target corner
     NoMoves,          // neither side could move
     LocalResigned,    // the local player surrendered
+    LocalTimeUp,      // the local player ran out of time
     OpponentResigned, // side 1 surrendered
     DrawAgreed,       // a draw offer was accepted
     OpponentTimeUp,   // side 1 ran out of time
@@ -68,6 +72,7 @@ public:
     void tick(int nowMs);
     int elapsedMs() const { return elapsedMs_; }
     void reset() { elapsedMs_ = 0; }
+    void set(int ms) { elapsedMs_ = ms; }
     static QString format(int ms); // time of day, "h:mm:ss"
 
 private:
@@ -167,6 +172,7 @@ private:
     void opponentAnsweredDraw(bool accepted);
     void opponentOfferedDraw();
     void opponentTimedOut();
+    void opponentClockReported(int ms);
     void opponentConnectionLost();
     void stopClocks();
     void Tick1();

@@ -43,6 +43,7 @@ struct GameStart {
     GameKind kind = GameKind::None;
     int firstMover = 2; // 1 this player, 2 the local player
     bool diagonal = true;
+    bool host = false; // a network game: the local program is the server
     QString localName;
     QString opponentName;
 };
@@ -67,12 +68,17 @@ public:
         Q_UNUSED(to);
     }
     virtual void localChainEnded() {}
+    // A completed local turn that was timed (the first turn of the first
+    // mover is not, except in the world tournament), with the local clock.
     virtual void localTurnCompleted(int localClockMs) { Q_UNUSED(localClockMs); }
     virtual void localResigned() {}
+    virtual void localTimedOut() {}
     virtual void localDrawOffered() {}
     virtual void localDrawAnswered(bool accepted) { Q_UNUSED(accepted); }
     virtual void localChat(const QString& text) { Q_UNUSED(text); }
     virtual void gameEnded(GameResult result) { Q_UNUSED(result); }
+    // One of this player's steps failed the check; the game is over.
+    virtual void stepRefused() {}
 
     // The chain rule this player moves by: a person may jump back onto a cell
     // the chain has left; the computer may not.
@@ -85,6 +91,7 @@ Q_SIGNALS:
     void drawOffered();
     void drawAnswered(bool accepted);
     void timedOut();
+    void clockReported(int ms); // this player's own count of its clock after its turn
     void chatReceived(const QString& text);
     void connectionLost();
 };

@@ -259,6 +259,24 @@ TEST(GameFlow, SideOneResignsTimesOutOrIsLost) {
     }
 }
 
+TEST(GameFlow, ThePeersClockAndALocalTimeLimit) {
+    Scripted f({step(5, 5, 6, 6)}, true);
+    GameSetup s = setupOf(1, true, GameKind::WorldTournament);
+    s.localTimeLimitMs = 5 * 60 * 1000;
+    f.flow.startGame(s);
+    ASSERT_TRUE(f.waitForLocalTurn());
+    // The peer's own count replaces the local estimate of its clock.
+    Q_EMIT f.player.clockReported(65000);
+    EXPECT_EQ(f.flow.opponentClock().elapsedMs(), 65000);
+    // The local clock runs from the start of the local turn; at five minutes
+    // the local player has lost and side 1 is told.
+    f.clockMs = 5 * 60 * 1000;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.flow.running(); }, 3000));
+    EXPECT_EQ(f.flow.result(), GameResult::Lost);
+    EXPECT_EQ(f.flow.endReason(), GameEnd::LocalTimeUp);
+    EXPECT_TRUE(f.player.heard.contains(QStringLiteral("timed out")));
+}
+
 TEST(GameFlow, DrawOffersBothWays) {
     Scripted f({}, true);
     QSignalSpy refused(&f.flow, &GameFlow::drawRefused);

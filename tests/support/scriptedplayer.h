@@ -70,6 +70,7 @@ public:
         heard << QStringLiteral("draw answer %1").arg(yes ? "yes" : "no");
     }
     void localChat(const QString& text) override { heard << QStringLiteral("chat ") + text; }
+    void localTimedOut() override { heard << QStringLiteral("timed out"); }
     void gameEnded(GameResult r) override {
         heard << QStringLiteral("end %1").arg(static_cast<int>(r));
     }
