@@ -368,15 +368,9 @@ void GameFlow::offerDraw() {
     if (!canOfferDraw())
         return;
     awaitingDrawAnswer_ = true;
-    if (timerPl2_.isActive()) {
-        timerPl2_.stop();
-        localClock_.tick(now());
-    }
-    opponentClock_.start(now());
-    timerPl1_.start();
+    switchClockTo(1);
     if (player_)
         player_->localDrawOffered();
-    Q_EMIT clocksChanged();
     Q_EMIT commandsChanged();
 }
 
@@ -385,22 +379,20 @@ void GameFlow::opponentAnsweredDraw(bool accepted) {
         return;
     awaitingDrawAnswer_ = false;
     if (accepted) {
-        endWith(GameResult::Drawn, GameEnd::DrawAgreed);
+        endWith(GameResult::Drawn, GameEnd::OpponentAcceptedDraw);
         return;
     }
-    timerPl1_.stop();
-    opponentClock_.tick(now());
-    localClock_.start(now());
-    timerPl2_.start();
+    switchClockTo(2);
     Q_EMIT drawRefused();
-    Q_EMIT clocksChanged();
     Q_EMIT commandsChanged();
 }
 
+// The time side 1's offer takes to answer is the local player's.
 void GameFlow::opponentOfferedDraw() {
-    if (!running())
+    if (!running() || drawOfferPending_)
         return;
     drawOfferPending_ = true;
+    switchClockTo(2);
     Q_EMIT drawOfferReceived();
 }
 
@@ -410,8 +402,24 @@ void GameFlow::answerDraw(bool accepted) {
     drawOfferPending_ = false;
     if (player_)
         player_->localDrawAnswered(accepted);
-    if (accepted)
+    if (accepted) {
         endWith(GameResult::Drawn, GameEnd::DrawAgreed);
+        return;
+    }
+    switchClockTo(1);
+}
+
+// Stops the running clock of the other side and starts this side's.
+void GameFlow::switchClockTo(int side) {
+    QTimer& stopping = side == 1 ? timerPl2_ : timerPl1_;
+    GameClock& stopped = side == 1 ? localClock_ : opponentClock_;
+    if (stopping.isActive()) {
+        stopping.stop();
+        stopped.tick(now());
+    }
+    (side == 1 ? opponentClock_ : localClock_).start(now());
+    (side == 1 ? timerPl1_ : timerPl2_).start();
+    Q_EMIT clocksChanged();
 }
 
 void GameFlow::sendChat(const QString& text) {

@@ -40,15 +40,16 @@ enum class GamePhase { None = 0, New = 1, Playing = 2, Over = 3, Loaded = 4, Loa
 // Why a game ended.
 enum class GameEnd {
     None,
-    Target,           // a side filled its target corner
-    NoMoves,          // neither side could move
-    LocalResigned,    // the local player surrendered
-    LocalTimeUp,      // the local player ran out of time
-    OpponentResigned, // side 1 surrendered
-    DrawAgreed,       // a draw offer was accepted
-    OpponentTimeUp,   // side 1 ran out of time
-    OpponentFault,    // side 1 sent a step the rules refuse
-    OpponentLost,     // side 1's connection was lost
+    Target,               // a side filled its target corner
+    NoMoves,              // neither side could move
+    LocalResigned,        // the local player surrendered
+    LocalTimeUp,          // the local player ran out of time
+    OpponentResigned,     // side 1 surrendered
+    DrawAgreed,           // the local player accepted side 1's draw offer
+    OpponentAcceptedDraw, // side 1 accepted the local player's draw offer
+    OpponentTimeUp,       // side 1 ran out of time
+    OpponentFault,        // side 1 sent a step the rules refuse
+    OpponentLost,         // side 1's connection was lost
 };
 
 // Why a step of side 1 was refused.
@@ -175,6 +176,7 @@ private:
     void opponentClockReported(int ms);
     void opponentConnectionLost();
     void stopClocks();
+    void switchClockTo(int side);
     void Tick1();
     void Tick2();
     int now() const { return now_(); }

@@ -286,7 +286,9 @@ TEST(GameFlow, DrawOffersBothWays) {
     EXPECT_FALSE(f.flow.canOfferDraw());
     f.flow.startGame(setupOf(2, true, GameKind::SingleNetwork));
     ASSERT_TRUE(f.flow.canOfferDraw());
+    f.clockMs = 10000;
     f.flow.offerDraw();
+    f.clockMs = 14000; // side 1 decides for four seconds of its own time
     // Waiting for the answer: no moves, no resignation, no second offer.
     EXPECT_TRUE(f.flow.awaitingDrawAnswer());
     EXPECT_FALSE(f.flow.pick({8, 8}));
@@ -294,6 +296,7 @@ TEST(GameFlow, DrawOffersBothWays) {
     EXPECT_EQ(f.player.heard.last(), QStringLiteral("draw offer"));
     Q_EMIT f.player.drawAnswered(false);
     EXPECT_EQ(refused.count(), 1);
+    EXPECT_EQ(f.flow.opponentClock().elapsedMs(), 4000);
     EXPECT_TRUE(f.flow.running());
     EXPECT_TRUE(f.flow.pick({8, 8})); // the local player moves again
     // An answer nobody asked for changes nothing.
@@ -303,7 +306,9 @@ TEST(GameFlow, DrawOffersBothWays) {
     // acceptance ends the game drawn.
     Q_EMIT f.player.drawOffered();
     EXPECT_EQ(offered.count(), 1);
+    f.clockMs = 17000; // the local player decides for three seconds of his own time
     f.flow.answerDraw(false);
+    EXPECT_EQ(f.flow.localClock().elapsedMs(), 3000);
     EXPECT_TRUE(f.flow.running());
     Q_EMIT f.player.drawOffered();
     f.flow.answerDraw(true);
@@ -317,6 +322,7 @@ TEST(GameFlow, DrawOffersBothWays) {
     f.flow.offerDraw();
     Q_EMIT f.player.drawAnswered(true);
     EXPECT_EQ(f.flow.result(), GameResult::Drawn);
+    EXPECT_EQ(f.flow.endReason(), GameEnd::OpponentAcceptedDraw);
 }
 
 // Every step of side 1 is checked before it touches the board; a step that
