@@ -16,6 +16,7 @@ PACKAGES=(
   xvfb xauth xdotool x11-utils imagemagick
   pulseaudio espeak-ng sox famfamfam-flag-png
   postgresql sqlite3 curl
+  lintian man-db
 )
 
 missing=()

@@ -119,7 +119,7 @@ std::string usageText() {
            "  --chain R C     a chain is in progress; its piece stands on row R, column C\n"
            "  --left R C      a cell already left in this chain (repeatable)\n"
            "  --plain         use the plain reference search instead of the fast one\n"
-           "  --help          show this text\n"
+           "  -h, --help      show this text\n"
            "Rows and columns are board indices 3 to 10.\n"
            "\n"
            "Output: one line 'R1 C1 R2 C2 VALUE' per candidate ('0 0 0 0' ends the chain),\n"

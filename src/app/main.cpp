@@ -4,8 +4,11 @@
 #include "mainwindow.h"
 #include "programfolder.h"
 
+#include "game/boardpicture.h"
 #include "records/clubaddress.h"
+#include "ui/containers.h"
 #include "ui/fonts/fonts.h"
+#include "ui/sound/sound.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -28,7 +31,17 @@ int main(int argc, char* argv[]) {
                                      QStringLiteral("dir"));
     parser.addOption(dataDir);
     parser.addOption(talvern::clubCommandLineOption());
+    const QCommandLineOption checkData(
+        QStringLiteral("check-data"),
+        QStringLiteral("Show where the board and voice containers are found, then exit "
+                       "(status 1 when one is missing)."));
+    parser.addOption(checkData);
     parser.process(app);
+    if (parser.isSet(checkData))
+        return talvern::reportContainers(
+                   {QLatin1String(talvern::kBoardContainer), talvern::voiceContainerName()})
+                   ? 0
+                   : 1;
 
     QString error;
     if (!talvern::selectClub(parser, &error)) {

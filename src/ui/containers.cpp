@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QResource>
 
+#include <cstdio>
+
 #ifndef TALVERN_DATA_DIR
 #define TALVERN_DATA_DIR "/usr/share/talvern"
 #endif
@@ -47,6 +49,17 @@ bool openContainer(const QString& fileName) {
     const bool ok = !path.isEmpty() && QResource::registerResource(path);
     opened.insert(fileName, ok);
     return ok;
+}
+
+bool reportContainers(const QStringList& fileNames) {
+    bool all = true;
+    for (const QString& name : fileNames) {
+        const bool ok = openContainer(name);
+        const QString where = ok ? findContainer(name) : QStringLiteral("not found");
+        std::printf("%s: %s\n", qPrintable(name), qPrintable(where));
+        all = all && ok;
+    }
+    return all;
 }
 
 } // namespace talvern

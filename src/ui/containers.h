@@ -22,4 +22,9 @@ QString findContainer(const QString& fileName);
 // A container is registered once per process; later calls only report.
 bool openContainer(const QString& fileName);
 
+// Opens each container as the game does and prints one line per container on
+// standard output: "<name>: <path>" or "<name>: not found". True when every
+// one was found and opened.
+bool reportContainers(const QStringList& fileNames);
+
 } // namespace talvern
