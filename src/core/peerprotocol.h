@@ -75,4 +75,10 @@ std::optional<Frame> parseFrame(QByteArrayView frame);
 // most 20 characters, control characters dropped. Empty for no text.
 QString chatText(QByteArrayView read);
 
+// Where the whole, valid frames at the end of a read begin (read.size() when
+// there are none), leaving at least minHead characters in front of them. A
+// message without a terminator (hello, welcome, chat) that arrives in one
+// read with the frames sent after it is split there.
+qsizetype trailingFramesStart(QByteArrayView read, qsizetype minHead);
+
 } // namespace talvern::peer

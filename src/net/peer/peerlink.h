@@ -7,9 +7,20 @@
 //
 // TCP keeps no message boundaries: a frame split across reads is finished
 // by the next read and many frames in one read are all delivered, in order.
+// The hello, welcome and chat messages have no terminator: each is what one
+// read holds from its first character on, except that whole valid frames at
+// the end of that read are split off and delivered after it.
+//
 // Every input is bounded and checked; anything a well-behaved peer never
 // sends (garbage, a frame that does not parse, more than a few kilobytes
-// unread) closes the connection, and peerLost follows.
+// unread) closes the connection, and peerLost follows. Before the handshake
+// a hello that does not match is ignored (the client keeps waiting); other
+// input there drops that connection: the server goes on listening for its
+// one peer, the client gets connectFailed.
+//
+// What arrives is delivered from the event loop, not from inside the
+// socket's own read signal, so a receiver may open a modal question and the
+// following chat lines and frames are still delivered under it, in order.
 
 #include "core/peerprotocol.h"
 
@@ -18,10 +29,12 @@
 #include <QPointer>
 #include <QString>
 
+#include <deque>
 #include <optional>
 
+#include <QTcpSocket>
+
 class QTcpServer;
-class QTcpSocket;
 class QTimer;
 
 namespace talvern {
@@ -30,6 +43,10 @@ class PeerLink : public QObject {
     Q_OBJECT
 public:
     enum class Role { None, Server, Client };
+
+    // At most this much unhandled input (one read, the rest of an unfinished
+    // frame and what waits for delivery together); more closes the connection.
+    static constexpr int kMaxInput = 4096;
 
     explicit PeerLink(QObject* parent = nullptr);
     ~PeerLink() override;
@@ -41,7 +58,8 @@ public:
     // client's rating.
     void setWorldTournament(bool on, int ownRating = 0);
     // How long a client waits for the welcome after its connection was
-    // accepted before it gives up (connectFailed).
+    // accepted before it gives up (connectFailed). The same limit applies to
+    // the connection attempt itself.
     void setWelcomeTimeoutMs(int ms);
 
     // Server: listens on every local address; false with the socket layer's
@@ -50,14 +68,22 @@ public:
     quint16 serverPort() const;
     // Client: connects; a failure arrives as connectFailed.
     void connectTo(const QString& address, quint16 port);
-    // Closes every socket; back to no role.
+    // Closes every socket; back to no role. No signal follows.
     void close();
+    // Ends the connection for input the game refused (a step that failed the
+    // check): protocolError, then peerLost.
+    void refuse(const QString& why);
 
     Role role() const { return role_; }
     bool handshakeDone() const { return handshakeDone_; }
+    bool connected() const { return socket_ != nullptr; }
     QString peerName() const { return peerName_; } // "Unknown" until the handshake
     std::optional<double> peerRating() const { return peerRating_; }
     bool peerDiagonal() const { return peerDiagonal_; } // client: the server's rule
+
+    // Input held right now, and the most ever held (bounded by kMaxInput).
+    int bufferedBytes() const { return int(pending_.size()) + queuedBytes_; }
+    int peakBufferedBytes() const { return peakBuffered_; }
 
     void sendMove(Cell from, Cell to);
     void sendEndChain();
@@ -77,15 +103,47 @@ Q_SIGNALS:
     void protocolError(const QString& why); // bad input; the connection is closed
 
 private:
+    // One thing the peer did, waiting for delivery.
+    struct Unit {
+        enum Kind { Frame, Chat, Hello, Welcome, Closed, Fail };
+        Kind kind = Frame;
+        peer::Frame frame;
+        QString text; // chat text, peer name, or why the input failed
+        std::optional<double> rating;
+        bool diagonal = true;
+        int bytes = 0;
+
+        static Unit of(Kind kind, QString text = {}, int bytes = 0) {
+            Unit unit;
+            unit.kind = kind;
+            unit.text = std::move(text);
+            unit.bytes = bytes;
+            return unit;
+        }
+    };
+
     void send(const QByteArray& bytes);
+    void adopt(QTcpSocket* socket);
+    void dropSocket(bool graceful);
     void onNewConnection();
     void onConnected();
     void onReadyRead();
     void onDisconnected();
-    void handleServerRead(const QByteArray& read);
-    void handleClientRead(const QByteArray& read);
-    void handleFrames();
-    void fail(const QString& why);
+    void onWelcomeTimeout();
+    void parseInput();
+    bool parseOne();
+    bool takeFrame();
+    bool takeChat();
+    bool takeAbort();
+    bool takeHello();
+    bool takeWelcome();
+    qsizetype messageEnd(qsizetype minHead) const;
+    void broken(const QString& why);
+    void queue(Unit unit);
+    void deliver();
+    void dispatch(const Unit& unit);
+    void connectionEnded();
+    void giveUp();
 
     Role role_ = Role::None;
     QString ownName_;
@@ -94,13 +152,20 @@ private:
     int ownRating_ = 0;
     int welcomeTimeoutMs_ = 15000;
     bool handshakeDone_ = false;
+    bool greeted_ = false;   // the hello or welcome of this connection has been read
+    bool inputOver_ = false; // nothing more is read from this connection
+    bool ended_ = false;     // peerLost or connectFailed has been signalled
     QString peerName_ = QStringLiteral("Unknown");
     std::optional<double> peerRating_;
     bool peerDiagonal_ = true;
     QTcpServer* server_ = nullptr;
     QPointer<QTcpSocket> socket_;
     QTimer* welcomeTimer_ = nullptr;
-    QByteArray pending_; // an unfinished frame
+    QByteArray pending_; // read but not yet taken: an unfinished frame or message
+    std::deque<Unit> units_;
+    int queuedBytes_ = 0;
+    int peakBuffered_ = 0;
+    bool deliveryScheduled_ = false;
 };
 
 } // namespace talvern

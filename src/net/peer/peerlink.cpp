@@ -1,0 +1,460 @@
+#include "peerlink.h"
+
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace talvern {
+
+namespace {
+
+constexpr QByteArrayView kAbort = "abort";
+constexpr QByteArrayView kHelloHead = "fyn";
+constexpr QByteArrayView kWelcomeHead = "connect2";
+constexpr qsizetype kHelloMin = 15;
+constexpr qsizetype kWelcomeMin = 9;
+constexpr qsizetype kChatMin = 2;
+
+// True when text may still become something that begins with head.
+bool mayBecome(QByteArrayView text, QByteArrayView head) {
+    const qsizetype n = std::min(text.size(), head.size());
+    return text.first(n) == head.first(n);
+}
+
+} // namespace
+
+PeerLink::PeerLink(QObject* parent) : QObject(parent), welcomeTimer_(new QTimer(this)) {
+    welcomeTimer_->setSingleShot(true);
+    connect(welcomeTimer_, &QTimer::timeout, this, &PeerLink::onWelcomeTimeout);
+}
+
+PeerLink::~PeerLink() {
+    close();
+}
+
+void PeerLink::setOwnName(const QString& name) {
+    ownName_ = name.left(peer::kNameMax);
+}
+
+void PeerLink::setDiagonal(bool on) {
+    diagonal_ = on;
+}
+
+void PeerLink::setWorldTournament(bool on, int ownRating) {
+    worldTournament_ = on;
+    ownRating_ = ownRating;
+}
+
+void PeerLink::setWelcomeTimeoutMs(int ms) {
+    welcomeTimeoutMs_ = ms;
+}
+
+bool PeerLink::listen(quint16 port, QString* error) {
+    close();
+    server_ = new QTcpServer(this);
+    connect(server_, &QTcpServer::newConnection, this, &PeerLink::onNewConnection);
+    if (!server_->listen(QHostAddress::Any, port)) {
+        if (error)
+            *error = server_->errorString();
+        delete server_;
+        server_ = nullptr;
+        return false;
+    }
+    role_ = Role::Server;
+    return true;
+}
+
+quint16 PeerLink::serverPort() const {
+    return server_ ? server_->serverPort() : 0;
+}
+
+void PeerLink::connectTo(const QString& address, quint16 port) {
+    close();
+    role_ = Role::Client;
+    QHostAddress host;
+    if (!host.setAddress(address) || host.protocol() != QAbstractSocket::IPv4Protocol) {
+        queue(Unit::of(Unit::Closed));
+        return;
+    }
+    auto* socket = new QTcpSocket(this);
+    adopt(socket);
+    connect(socket, &QTcpSocket::connected, this, &PeerLink::onConnected);
+    welcomeTimer_->start(welcomeTimeoutMs_);
+    socket->connectToHost(host, port);
+}
+
+void PeerLink::close() {
+    welcomeTimer_->stop();
+    dropSocket(true);
+    if (server_) {
+        server_->disconnect(this);
+        server_->close();
+        server_->deleteLater();
+        server_ = nullptr;
+    }
+    units_.clear();
+    queuedBytes_ = 0;
+    role_ = Role::None;
+    handshakeDone_ = greeted_ = inputOver_ = ended_ = false;
+    peerName_ = QStringLiteral("Unknown");
+    peerRating_.reset();
+    peerDiagonal_ = true;
+}
+
+void PeerLink::refuse(const QString& why) {
+    if (!socket_ || ended_)
+        return;
+    dropSocket(false);
+    units_.clear();
+    queuedBytes_ = 0;
+    queue(Unit::of(Unit::Fail, why));
+}
+
+void PeerLink::adopt(QTcpSocket* socket) {
+    socket->setParent(this);
+    socket_ = socket;
+    pending_.clear();
+    greeted_ = inputOver_ = false;
+    // Qt reads no more than this from the system; the rest waits in the kernel.
+    socket->setReadBufferSize(kMaxInput);
+    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    connect(socket, &QTcpSocket::readyRead, this, &PeerLink::onReadyRead);
+    connect(socket, &QTcpSocket::disconnected, this, &PeerLink::onDisconnected);
+    connect(socket, &QTcpSocket::errorOccurred, this, &PeerLink::onDisconnected);
+}
+
+// graceful: what was written still goes out before the connection closes.
+void PeerLink::dropSocket(bool graceful) {
+    pending_.clear();
+    inputOver_ = true;
+    if (!socket_)
+        return;
+    QTcpSocket* socket = socket_;
+    socket_ = nullptr;
+    socket->disconnect(this);
+    if (graceful && socket->state() == QAbstractSocket::ConnectedState) {
+        socket->flush();
+        socket->disconnectFromHost();
+    } else {
+        socket->abort();
+    }
+    socket->deleteLater();
+}
+
+void PeerLink::onNewConnection() {
+    while (server_ && server_->hasPendingConnections()) {
+        QTcpSocket* socket = server_->nextPendingConnection();
+        if (socket_ || handshakeDone_) {
+            // Exactly one peer: a further connection is closed unread.
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        adopt(socket);
+    }
+}
+
+void PeerLink::onConnected() {
+    welcomeTimer_->start(welcomeTimeoutMs_);
+    if (!greeted_)
+        send(peer::helloMessage(ownName_,
+                                worldTournament_ ? std::optional(ownRating_) : std::nullopt));
+}
+
+void PeerLink::onReadyRead() {
+    if (!socket_ || inputOver_)
+        return;
+    const QByteArray read = socket_->read(kMaxInput);
+    const int held = bufferedBytes() + int(read.size());
+    peakBuffered_ = std::max(peakBuffered_, held);
+    if (held >= kMaxInput) {
+        broken(QStringLiteral("too much input"));
+        return;
+    }
+    pending_ += read;
+    parseInput();
+}
+
+void PeerLink::onDisconnected() {
+    if (!socket_)
+        return;
+    if (socket_->bytesAvailable() > 0)
+        onReadyRead();
+    if (!socket_)
+        return;
+    if (role_ == Role::Server && !greeted_) {
+        // Left before its hello: the server listens on for its one peer.
+        dropSocket(false);
+        units_.clear();
+        queuedBytes_ = 0;
+        return;
+    }
+    dropSocket(false);
+    queue(Unit::of(Unit::Closed));
+}
+
+void PeerLink::onWelcomeTimeout() {
+    if (role_ == Role::Client && !handshakeDone_ && !greeted_)
+        giveUp();
+}
+
+// ---- Reading: what arrived becomes units, in order ----
+
+void PeerLink::parseInput() {
+    while (!inputOver_ && !pending_.isEmpty() && parseOne()) {
+    }
+}
+
+// Takes one message or frame from the front of the input; false when it
+// needs more input or the input is over.
+bool PeerLink::parseOne() {
+    switch (pending_.front()) {
+    case 'h':
+        return takeFrame();
+    case 's':
+        return takeChat();
+    case 'a':
+        return takeAbort();
+    case 'f':
+        if (role_ == Role::Server)
+            return takeHello();
+        break;
+    case 'c':
+        if (role_ == Role::Client)
+            return takeWelcome();
+        break;
+    default:
+        break;
+    }
+    broken(QStringLiteral("unexpected input"));
+    return false;
+}
+
+bool PeerLink::takeFrame() {
+    if (pending_.size() < peer::kFrameLength)
+        return false;
+    const std::optional<peer::Frame> frame = peer::parseFrame(pending_.first(peer::kFrameLength));
+    if (!frame || !greeted_) {
+        broken(QStringLiteral("bad frame"));
+        return false;
+    }
+    pending_.remove(0, peer::kFrameLength);
+    Unit unit = Unit::of(Unit::Frame, {}, peer::kFrameLength);
+    unit.frame = *frame;
+    queue(std::move(unit));
+    return true;
+}
+
+// The rest of the read is the chat line, up to the whole frames at its end.
+bool PeerLink::takeChat() {
+    const qsizetype end = messageEnd(kChatMin);
+    const QString text = peer::chatText(QByteArrayView(pending_).sliced(1, end - 1));
+    pending_.remove(0, end);
+    if (!text.isEmpty())
+        queue(Unit::of(Unit::Chat, text, int(end)));
+    return true;
+}
+
+bool PeerLink::takeAbort() {
+    if (!mayBecome(pending_, kAbort)) {
+        broken(QStringLiteral("unexpected input"));
+        return false;
+    }
+    if (pending_.size() < kAbort.size())
+        return false;
+    pending_.remove(0, kAbort.size());
+    if (role_ == Role::Server)
+        return true; // the server ignores it
+    dropSocket(true);
+    queue(Unit::of(Unit::Closed));
+    return false;
+}
+
+bool PeerLink::takeHello() {
+    if (!mayBecome(pending_, kHelloHead)) {
+        broken(QStringLiteral("unexpected input"));
+        return false;
+    }
+    if (pending_.size() < kHelloMin)
+        return false;
+    const qsizetype end = messageEnd(kHelloMin);
+    const std::optional<peer::Hello> hello =
+        peer::parseHello(QByteArrayView(pending_).first(end), worldTournament_);
+    pending_.remove(0, end);
+    if (!hello)
+        return true; // not for this game or version: ignored
+    greeted_ = true;
+    Unit unit = Unit::of(Unit::Hello, hello->name, int(end));
+    unit.rating = hello->rating;
+    queue(std::move(unit));
+    return true;
+}
+
+bool PeerLink::takeWelcome() {
+    if (!mayBecome(pending_, kWelcomeHead)) {
+        broken(QStringLiteral("unexpected input"));
+        return false;
+    }
+    if (pending_.size() < kWelcomeMin)
+        return false;
+    const qsizetype end = messageEnd(kWelcomeMin);
+    const std::optional<peer::Welcome> welcome =
+        peer::parseWelcome(QByteArrayView(pending_).first(end));
+    pending_.remove(0, end);
+    if (!welcome) {
+        broken(QStringLiteral("bad welcome"));
+        return false;
+    }
+    if (greeted_)
+        return true; // a further welcome changes nothing
+    greeted_ = true;
+    Unit unit = Unit::of(Unit::Welcome, welcome->name, int(end));
+    unit.diagonal = welcome->diagonal;
+    queue(std::move(unit));
+    return true;
+}
+
+qsizetype PeerLink::messageEnd(qsizetype minHead) const {
+    return peer::trailingFramesStart(pending_, minHead);
+}
+
+// Input a well-behaved peer never sends. Before its hello the server's
+// connection is simply dropped and the server listens on.
+void PeerLink::broken(const QString& why) {
+    const bool silent = role_ == Role::Server && !greeted_;
+    dropSocket(false);
+    if (silent) {
+        units_.clear();
+        queuedBytes_ = 0;
+        return;
+    }
+    queue(Unit::of(Unit::Fail, why));
+}
+
+// ---- Delivery: from the event loop, one unit at a time ----
+
+void PeerLink::queue(Unit unit) {
+    queuedBytes_ += unit.bytes;
+    units_.push_back(std::move(unit));
+    if (deliveryScheduled_)
+        return;
+    deliveryScheduled_ = true;
+    QMetaObject::invokeMethod(this, &PeerLink::deliver, Qt::QueuedConnection);
+}
+
+// A receiver may run a nested event loop (a modal question); a delivery that
+// starts there goes on with the next units, so the order stays.
+void PeerLink::deliver() {
+    deliveryScheduled_ = false;
+    QPointer<PeerLink> guard(this);
+    while (guard && !units_.empty()) {
+        const Unit unit = std::move(units_.front());
+        units_.pop_front();
+        queuedBytes_ -= unit.bytes;
+        dispatch(unit);
+    }
+}
+
+void PeerLink::dispatch(const Unit& unit) {
+    switch (unit.kind) {
+    case Unit::Frame:
+        if (handshakeDone_ && !ended_)
+            Q_EMIT frameReceived(unit.frame);
+        break;
+    case Unit::Chat:
+        if (!ended_)
+            Q_EMIT chatReceived(unit.text);
+        break;
+    case Unit::Hello:
+        if (!socket_)
+            break;
+        // Each valid hello is answered; the game starts with the first.
+        send(peer::welcomeMessage(ownName_, diagonal_));
+        peerName_ = unit.text;
+        peerRating_ = unit.rating;
+        if (!handshakeDone_) {
+            handshakeDone_ = true;
+            Q_EMIT handshakeCompleted();
+        }
+        break;
+    case Unit::Welcome:
+        if (handshakeDone_ || ended_)
+            break;
+        welcomeTimer_->stop();
+        handshakeDone_ = true;
+        peerName_ = unit.text;
+        peerDiagonal_ = unit.diagonal;
+        Q_EMIT handshakeCompleted();
+        break;
+    case Unit::Fail:
+        if (handshakeDone_ && !ended_)
+            Q_EMIT protocolError(unit.text);
+        connectionEnded();
+        break;
+    case Unit::Closed:
+        connectionEnded();
+        break;
+    }
+}
+
+void PeerLink::connectionEnded() {
+    if (ended_)
+        return;
+    if (handshakeDone_) {
+        ended_ = true;
+        Q_EMIT peerLost();
+        return;
+    }
+    if (role_ == Role::Client)
+        giveUp();
+}
+
+void PeerLink::giveUp() {
+    if (ended_)
+        return;
+    ended_ = true;
+    welcomeTimer_->stop();
+    dropSocket(false);
+    units_.clear();
+    queuedBytes_ = 0;
+    Q_EMIT connectFailed();
+}
+
+// ---- Writing ----
+
+void PeerLink::send(const QByteArray& bytes) {
+    if (socket_ && socket_->state() == QAbstractSocket::ConnectedState)
+        socket_->write(bytes);
+}
+
+void PeerLink::sendMove(Cell from, Cell to) {
+    send(peer::moveFrame(from, to));
+}
+void PeerLink::sendEndChain() {
+    send(peer::endChainFrame());
+}
+void PeerLink::sendClock(int ms) {
+    send(peer::clockFrame(ms));
+}
+void PeerLink::sendResign() {
+    send(peer::resignFrame());
+}
+void PeerLink::sendTimeOut() {
+    send(peer::timeOutFrame());
+}
+void PeerLink::sendDrawOffer() {
+    send(peer::drawOfferFrame());
+}
+void PeerLink::sendDrawAnswer(bool accepted) {
+    send(accepted ? peer::drawAcceptFrame() : peer::drawRefuseFrame());
+}
+void PeerLink::sendChat(const QString& text) {
+    const QByteArray message = peer::chatMessage(text);
+    if (message.size() > 1)
+        send(message);
+}
+
+} // namespace talvern
