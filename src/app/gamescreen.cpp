@@ -9,6 +9,8 @@
 #include "ui/theme.h"
 
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPainter>
 #include <QPlainTextEdit>
 
@@ -54,6 +56,15 @@ GameScreen::GameScreen(QWidget* canvas) : QObject(canvas), canvas_(canvas) {
     memo1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memo1_->setLineWrapMode(QPlainTextEdit::NoWrap);
     memo1_->hide();
+    memo2_ = new QListWidget(canvas);
+    memo2_->setObjectName(QStringLiteral("Memo2"));
+    memo2_->setSelectionMode(QAbstractItemView::NoSelection);
+    memo2_->setFocusPolicy(Qt::NoFocus);
+    memo2_->hide();
+    edit1_ = new QLineEdit(canvas);
+    edit1_->setObjectName(QStringLiteral("Edit1"));
+    edit1_->setMaxLength(20);
+    edit1_->hide();
     panel1_ = new QWidget(canvas);
     panel1_->setObjectName(QStringLiteral("Panel1"));
     panel1_->hide();
@@ -99,9 +110,19 @@ void GameScreen::LayOutGameScreen(int board, QSize picture, bool network) {
         layOutPerspective(board);
     else
         layOutFlat(board);
+    memo2_->clear();
     if (network) {
         memo1_->resize(memo1_->width(), memo1_->height() - 90);
+        memo2_->setGeometry(memo1_->x(), memo1_->y() + memo1_->height(), memo1_->width(), 69);
+        edit1_->setGeometry(memo1_->x(), memo2_->y() + memo2_->height(), memo1_->width(), 22);
+        QFont chat(QStringLiteral("Comic Sans MS"));
+        chat.setPointSize(7);
+        memo2_->setFont(chat);
+        edit1_->setFont(chat);
+        edit1_->clear();
     }
+    memo2_->setVisible(network);
+    edit1_->setVisible(network);
     for (QWidget* w : std::initializer_list<QWidget*>{name_, panel1_, sco1_, sco2_, an1_, an2_,
                                                       imageFr_, memo1_})
         w->show();
@@ -201,8 +222,9 @@ void GameScreen::showTurnHand(int side) {
 }
 
 void GameScreen::HideGameScreen() {
-    for (QWidget* w : std::initializer_list<QWidget*>{name_, panel1_, sco1_, sco2_, time_, an1_,
-                                                      an2_, hand_, imageFr_, memo1_})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{name_, panel1_, sco1_, sco2_, time_, an1_, an2_, hand_,
+                                         imageFr_, memo1_, memo2_, edit1_})
         w->hide();
     an1_->clear();
     an2_->clear();
@@ -224,6 +246,27 @@ void GameScreen::setButtonFonts(int language) {
         b->setFont(normal);
         b->setHotFont(hot);
     }
+}
+
+} // namespace talvern
+
+namespace talvern {
+
+QRgb chatColour(int pieceSet, bool senderMovesFirst) {
+    switch (pieceSet) {
+    case 0:
+        return senderMovesFirst ? qRgb(128, 128, 128) : qRgb(255, 0, 0);
+    case 2:
+        return senderMovesFirst ? qRgb(197, 146, 79) : qRgb(180, 90, 173);
+    default:
+        return senderMovesFirst ? qRgb(0, 0, 255) : qRgb(255, 0, 0);
+    }
+}
+
+void GameScreen::addChatLine(const QString& text, QRgb colour) {
+    auto* item = new QListWidgetItem(text, memo2_);
+    item->setForeground(QColor(colour));
+    memo2_->scrollToItem(item);
 }
 
 } // namespace talvern

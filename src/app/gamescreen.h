@@ -10,6 +10,8 @@
 #include <QRect>
 
 class QLabel;
+class QLineEdit;
+class QListWidget;
 class QPlainTextEdit;
 class QWidget;
 
@@ -19,6 +21,10 @@ class AnimatedPicture;
 class StyledButton;
 class TFynLabel;
 struct TThemeColours;
+
+// The colour of a chat line: the colour of its sender's pieces, by the
+// piece set and whether the sender's side moves first.
+QRgb chatColour(int pieceSet, bool senderMovesFirst);
 
 class GameScreen : public QObject {
     Q_OBJECT
@@ -51,6 +57,11 @@ public:
     AnimatedPicture* secondFigure() const { return an2_; }
     AnimatedPicture* hand() const { return hand_; }
     QPlainTextEdit* history() const { return memo1_; }
+    // The chat of a network game: the list of lines and the line being typed.
+    QListWidget* chatList() const { return memo2_; }
+    QLineEdit* chatLine() const { return edit1_; }
+    // Adds a chat line in the colour of its sender's pieces and shows it.
+    void addChatLine(const QString& text, QRgb colour);
     StyledButton* button(int i) const { return buttons_[i - 1]; }
     const QList<StyledButton*>& buttons() const { return buttons_; }
     // 12 points, 14 under the pointer; German captions 10 points throughout.
@@ -78,6 +89,8 @@ private:
     AnimatedPicture* hand_;
     QLabel* imageFr_;
     QPlainTextEdit* memo1_;
+    QListWidget* memo2_;
+    QLineEdit* edit1_;
     QList<StyledButton*> buttons_;
     QRgb gameTop_ = 0;
     QRgb gameBottom_ = 0;

@@ -30,6 +30,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -62,8 +63,8 @@ const QList<MainWindow::CommandDef>& MainWindow::commandDefs() {
     static const QList<CommandDef> defs{
         {"MGame", "MGamePC1", &MainWindow::startSingleGame, false},
         {"MGame", "MGamePCT", &MainWindow::openMembersTable, false},
-        {"MGame", "MGameNet1", nullptr, false},
-        {"MGame", "MGameNetT", nullptr, false},
+        {"MGame", "MGameNet1", &MainWindow::startSingleNetworkGame, false},
+        {"MGame", "MGameNetT", &MainWindow::startNetworkTournament, false},
         {"MGame", "MWon", &MainWindow::resignGame, true},
         {"MGame", "MNih", &MainWindow::offerDraw, false},
         {"MGame", "MSave", &MainWindow::saveGame, false},
@@ -197,8 +198,12 @@ void MainWindow::connectFlow() {
     });
     connect(f, &GameFlow::passed, this, &MainWindow::onPassed);
     connect(f, &GameFlow::drawOfferReceived, this, &MainWindow::onDrawOffered);
-    connect(f, &GameFlow::drawRefused, this,
-            [this] { notify(wordText(w::OpponentDisagreedDraw, settings_.Language)); });
+    connect(f, &GameFlow::drawRefused, this, [this] { ask(KindOpponentDisagreedDraw); });
+    connect(f, &GameFlow::chatReceived, this, [this](const QString& text) {
+        PlayEffect(QStringLiteral("SMessage"), false, settings_.Sound);
+        showChatLine(text, false);
+    });
+    connect(game_->chatLine(), &QLineEdit::returnPressed, this, &MainWindow::sendChatLine);
     connect(f, &GameFlow::gameOver, this, &MainWindow::onGameOver);
     connect(game_->firstFigure(), &AnimatedPicture::frameChanged, this, &MainWindow::onFigureFrame);
     connect(game_->secondFigure(), &AnimatedPicture::frameChanged, this,
@@ -528,9 +533,11 @@ int MainWindow::searchDepth() const {
     return std::clamp(settings_.Level, 2, 7);
 }
 
-void MainWindow::startGame(const GameSetup& setup) {
+void MainWindow::startGame(const GameSetup& setup, std::unique_ptr<Player> player) {
     showGameScreen(setup);
-    if (!session_->start(setup)) {
+    if (player) {
+        session_->start(setup, std::move(player));
+    } else if (!session_->start(setup)) {
         leaveToMenu(false);
         return;
     }
@@ -651,8 +658,8 @@ void MainWindow::showHistory() {
 void MainWindow::onGameOver(GameResult result) {
     updateStatusPanel();
     applyGameCommands();
-    if (flow().endReason() == GameEnd::OpponentFault)
-        notify(wordText(w::OpponentBrokeRules, settings_.Language));
+    tellHowTheGameEnded();
+    recordNetworkTournamentEnd(result);
     const std::optional<TournamentOutcome> outcome = recordTournamentEnd(result);
     const int kind = result == GameResult::Won    ? KindWon
                      : result == GameResult::Lost ? KindLost

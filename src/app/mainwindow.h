@@ -91,6 +91,8 @@ public:
     // buttons; each acts only where its item is available.
     void startSingleGame();
     void openMembersTable();
+    void startSingleNetworkGame();
+    void startNetworkTournament();
     void resignGame();
     void offerDraw();
     void saveGame();
@@ -155,9 +157,17 @@ private:
     const TPlayerRecord& currentPlayer() const;
     void openInformation(int page);
 
+    // Games against a person at another program.
+    void startNetworkGame(GameKind kind);
+    void sendChatLine();
+    void showChatLine(const QString& text, bool own);
+    void recordNetworkTournamentEnd(GameResult result);
+    void tellHowTheGameEnded();
+    QString externalAddressPage() const;
+
     // The game.
     int searchDepth() const;
-    void startGame(const GameSetup& setup);
+    void startGame(const GameSetup& setup, std::unique_ptr<Player> player = nullptr);
     void showGameScreen(const GameSetup& setup);
     void leaveToMenu(bool ask);
     void onGameOver(GameResult result);

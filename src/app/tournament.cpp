@@ -111,6 +111,10 @@ std::optional<TournamentOutcome> MainWindow::recordTournamentEnd(GameResult resu
 // table.
 void MainWindow::abandonTournamentGame() {
     const GameSetup& s = flow().setup();
+    if (s.kind == GameKind::NetworkTournament) {
+        recordNetworkTournamentEnd(GameResult::Lost);
+        return;
+    }
     if (s.kind != GameKind::LocalTournament || s.slot == kNewPlayerSlot)
         return;
     if (!records_.TakeOutPlayer(s.slot))

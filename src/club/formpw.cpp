@@ -3,12 +3,14 @@
 #include "core/words.h"
 #include "hashedit.h"
 #include "localparts.h"
+#include "net/peer/peerlink.h"
 #include "ui/animatedpicture.h"
 #include "ui/dialogs/dialogparts.h"
 #include "ui/pictures.h"
 #include "ui/styledbutton.h"
 #include "ui/theme.h"
 
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -38,8 +40,11 @@ TFormPw::TFormPw(QWidget* parent) : QDialog(parent) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     createControls();
+    createNetworkControls();
     layOutLocal();
 }
+
+TFormPw::~TFormPw() = default;
 
 void TFormPw::createControls() {
     RxGIFAn1 = make<AnimatedPicture>(this, "RxGIFAn1");
@@ -56,12 +61,13 @@ void TFormPw::createControls() {
     for (QLineEdit* edit : {Edit1, static_cast<QLineEdit*>(Edit2), static_cast<QLineEdit*>(Edit3)})
         connect(edit, &QLineEdit::returnPressed, this, &TFormPw::CButton1Click);
     connect(CButton1, &StyledButton::activated, this, &TFormPw::CButton1Click);
-    connect(CButton2, &StyledButton::activated, this, &QDialog::reject);
+    connect(CButton2, &StyledButton::activated, this, &TFormPw::CButton2Click);
 }
 
 // The local mode: name, password and its check beside the picture, the
 // message line across the window and the two buttons at the bottom.
 void TFormPw::layOutLocal() {
+    setShownMode(false);
     setFixedSize(kLocalSize);
     RxGIFAn1->setGeometry(QRect(QPoint(10, 15), kWelcomeFrame));
     constexpr int kLeft = 145;
@@ -76,8 +82,11 @@ void TFormPw::layOutLocal() {
     Label4->setAlignment(Qt::AlignCenter);
     CButton1->setGeometry(kLeft, 205, 130, 36);
     CButton2->setGeometry(kLeft + 140, 205, 130, 36);
-    for (HashEdit* edit : {Edit2, Edit3})
+    for (HashEdit* edit : {Edit2, Edit3}) {
         edit->setMaxLength(kPasswordMax);
+        edit->setEchoMode(QLineEdit::Password);
+        edit->setEnabled(true);
+    }
 }
 
 void TFormPw::applyLanguage(int language) {
@@ -100,15 +109,18 @@ void TFormPw::applyLanguage(int language) {
 void TFormPw::applyTheme(int theme) {
     const TThemeColours& colours = themeColours(theme);
     const QFont buttons = cellFont(settings_ ? settings_->Language : 0, kButtonPixels);
-    for (StyledButton* button : {CButton1, CButton2})
+    for (StyledButton* button : {CButton1, CButton2, CButton3})
         prepareButton(button, colours, buttons);
-    for (QLabel* label : {Label1, Label2, Label3})
+    for (QWidget* label : {static_cast<QWidget*>(Label1), static_cast<QWidget*>(Label2),
+                           static_cast<QWidget*>(Label3), static_cast<QWidget*>(Label5),
+                           static_cast<QWidget*>(RadioGroup1)})
         setTextColour(label, colours.TextColour);
     setTextColour(Label4, kMessageColour);
     update();
 }
 
 void TFormPw::prepareLocal(int slot, ClubRecords& records, TSettings& settings) {
+    network_ = false;
     slot_ = slot;
     records_ = &records;
     settings_ = &settings;
@@ -138,7 +150,7 @@ void TFormPw::fillLocal() {
 }
 
 QLineEdit* TFormPw::startingField() const {
-    return slot_ == kNewPlayerSlot ? Edit1 : static_cast<QLineEdit*>(Edit2);
+    return network_ || slot_ == kNewPlayerSlot ? Edit1 : static_cast<QLineEdit*>(Edit2);
 }
 
 bool TFormPw::askLocal(int slot, ClubRecords& records, TSettings& settings) {
@@ -167,6 +179,10 @@ void TFormPw::paintEvent(QPaintEvent*) {
 void TFormPw::CButton1Click() {
     if (!records_ || !settings_)
         return;
+    if (network_) {
+        networkOk();
+        return;
+    }
     if (!nameAccepted() || !passwordAccepted())
         return;
     admit();
