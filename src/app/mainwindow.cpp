@@ -560,6 +560,7 @@ void MainWindow::showGameScreen(const GameSetup& setup) {
         (setup.localName + QStringLiteral(" : ") + setup.opponentName).trimmed());
     applyLanguage();
     layOutAndRedraw(setup.network());
+    colourChatLine(setup.firstMover);
 }
 
 void MainWindow::layOutAndRedraw(bool network) {
@@ -753,6 +754,7 @@ void MainWindow::applyPictureChanges(bool boardChanged, bool piecesChanged) {
     } else if (piecesChanged) {
         loadFigures(true);
         redrawBoard();
+        colourChatLine(flow().setup().firstMover);
     }
 }
 

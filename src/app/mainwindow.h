@@ -161,6 +161,7 @@ private:
     void startNetworkGame(GameKind kind);
     void sendChatLine();
     void showChatLine(const QString& text, bool own);
+    void colourChatLine(int firstMover);
     void recordNetworkTournamentEnd(GameResult result);
     void tellHowTheGameEnded();
     QString externalAddressPage() const;

@@ -81,6 +81,13 @@ void MainWindow::showChatLine(const QString& text, bool own) {
     game_->addChatLine(text, chatColour(settings_.PieceSet, own == localMovesFirst));
 }
 
+// The chat line is typed in the colour of the local side's pieces.
+void MainWindow::colourChatLine(int firstMover) {
+    QPalette palette = game_->chatLine()->palette();
+    palette.setColor(QPalette::Text, QColor(chatColour(settings_.PieceSet, firstMover == Side2)));
+    game_->chatLine()->setPalette(palette);
+}
+
 // A network tournament game that is decided, or left undecided (a loss),
 // goes into the records of network games.
 void MainWindow::recordNetworkTournamentEnd(GameResult result) {
