@@ -5,7 +5,7 @@
 //   club_load --port 8470 --connections 50 --seconds 5 --mix read|write [--prepare]
 
 #include "core/clubpaths.h"
-#include "core/wire.h"
+#include "core/clubrequests.h"
 
 #include <httplib.h>
 
@@ -13,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -39,102 +40,64 @@ struct Call {
 
 const char* Key = "Bench0Key1Bench2Key3Bench4Key5";
 
-std::string body(const wire::FormFields& f, wire::BodyForm form, const char* tail = "") {
-    return wire::buildBody(f, form, tail).toStdString();
+using clubrequests::Request;
+
+// A request of the catalog with the values of its free fields in order.
+Call call(Request request, const QStringList& values) {
+    const auto& spec = clubrequests::spec(request);
+    const auto body = clubrequests::buildRequestBody(spec, values);
+    if (!body) {
+        std::fprintf(stderr, "club_load: wrong values for %s\n", spec.name);
+        std::exit(2);
+    }
+    return {clubrequests::pagePath(spec.page), body->toStdString()};
 }
 
 std::vector<Call> readMix() {
-    using wire::BodyForm;
     return {
-        {clubpaths::TopTen, body({{"gid", "25"}}, BodyForm::Encoded)},
-        {clubpaths::TopTen, body({{"rgid", "25"}}, BodyForm::Encoded)},
-        {clubpaths::TopTen, body({{"gid", "100"}}, BodyForm::Encoded)},
-        {clubpaths::Stat, body({{"vid", "25"}}, BodyForm::Encoded)},
-        {clubpaths::Stat, body({{"gid", "25"}}, BodyForm::Encoded)},
-        {clubpaths::Stat, body({{"sid", "25"}}, BodyForm::Encoded)},
-        {clubpaths::Account, body({{"lotavkon", "0"}}, BodyForm::Encoded)},
-        {clubpaths::Account, body({{"lotavrating", "1.5"}}, BodyForm::Plain)},
-        {clubpaths::Account,
-         body({{"nick", "Bencher"}, {"labelinforead", "0"}}, BodyForm::Encoded)},
-        {clubpaths::Account, body({{"nick", "Bencher"}, {"labelfynread", "0"}}, BodyForm::Encoded)},
+        call(Request::ReadBoard, {"25"}),        call(Request::CountEntries, {"25"}),
+        call(Request::ReadBoard, {"100"}),       call(Request::ListTables, {"25"}),
+        call(Request::ReadWorld, {"25"}),        call(Request::TopAccounts, {"25"}),
+        call(Request::TopMembers, {}),           call(Request::PlaceOfRating, {"1.5"}),
+        call(Request::ReadProfile, {"Bencher"}), call(Request::ReadBalance, {"Bencher"}),
     };
 }
 
 std::vector<Call> writeMix(int thread) {
-    using wire::BodyForm;
     const QString nick = QStringLiteral("Load%1").arg(thread);
-    wire::FormFields game{{"gid", "25"}};
+    QStringList game{"25"};
     for (int i = 1; i <= 12; ++i)
-        game.append(wire::FormField(QStringLiteral("R%1").arg(i), i == 1 ? "1" : "0"));
+        game << (i == 1 ? "1" : "0");
     const auto entry = [&](const char* board, const char* score, const char* r10) {
-        return body({{"gid", board},
-                     {"nick", nick},
-                     {"city", "Oslo"},
-                     {"country", "1-001"},
-                     {"score", score},
-                     {"R7", "M"},
-                     {"R8", "4.0"},
-                     {"R9", "12_00_00"},
-                     {"R10", r10}},
-                    BodyForm::Plain, "*");
+        return call(Request::WriteEntry,
+                    {board, nick, "Oslo", "1-001", score, "M", "4.0", "12_00_00", r10});
     };
     return {
-        {clubpaths::TopTen, entry("100", "0", "Hello_from_the_load_test")},
-        {clubpaths::TopTen, entry("25", "37", "#")},
-        {clubpaths::Stat, body(game, BodyForm::Plain)},
-        {clubpaths::Stat, body({{"gid", "25"}, {"stat1", "1"}, {"stat2", "0"}}, BodyForm::Plain)},
-        {clubpaths::Stat, body({{"qid", "25"},
-                                {"nick", nick},
-                                {"keyx", Key},
-                                {"rating", "1000"},
-                                {"sessions", "1"},
-                                {"date2", "15.12.2025"}},
-                               BodyForm::Plain)},
+        entry("100", "0", "Hello_from_the_load_test"),
+        entry("25", "37", "#"),
+        call(Request::ReportGame, game),
+        call(Request::ReportStart, {"25", "0"}),
+        call(Request::UpdateRating, {"25", nick, Key, "1000", "1", "15.12.2025"}),
     };
 }
 
 bool prepare(const Options& o) {
     httplib::Client c(o.host, o.port);
-    const auto post = [&](const char* page, const std::string& b) {
-        auto r = c.Post(page, b, "application/x-www-form-urlencoded");
+    const auto post = [&](const Call& call) {
+        auto r = c.Post(call.page, call.body, "application/x-www-form-urlencoded");
         return r && r->status == 200;
     };
-    using wire::BodyForm;
-    bool ok = post(clubpaths::Account, body({{"nick", "Bencher"},
-                                             {"pw", "bench123"},
-                                             {"city", "Oslo"},
-                                             {"country1", "Norway"},
-                                             {"country2", "1-030"},
-                                             {"sex", "M"},
-                                             {"email", "b@b.no"},
-                                             {"dater", "15.12.2025"},
-                                             {"R01", "xxx"},
-                                             {"R02", "xxx"},
-                                             {"R03", "xxx"},
-                                             {"R04", "0"},
-                                             {"R05", "0"},
-                                             {"R06", "0"}},
-                                            BodyForm::Plain));
+    bool ok = post(
+        call(Request::CreateMember, {"Bencher", "bench123", "Oslo", "Norway", "1-030", "M",
+                                     "b@b.no", "15.12.2025", "xxx", "xxx", "xxx", "0", "0", "0"}));
     // One tournament account per connection, as every player updates his own.
     for (int i = 0; i < 100 && ok; ++i) {
-        ok = post(clubpaths::Stat, body({{"pid", "25"},
-                                         {"nick", QStringLiteral("Load%1").arg(i)},
-                                         {"country", "1-030"},
-                                         {"city", "Oslo"},
-                                         {"sex", "M"},
-                                         {"email", "b@b.no"},
-                                         {"keyx", Key},
-                                         {"date1", "15.12.2025"},
-                                         {"rating", "1000"},
-                                         {"sessions", "0"},
-                                         {"date2", "0"},
-                                         {"R13", "0"},
-                                         {"R14", "0"},
-                                         {"R15", "#"}},
-                                        BodyForm::Plain, "*"));
+        ok = post(call(Request::RegisterAccount,
+                       {"25", QStringLiteral("Load%1").arg(i), "1-030", "Oslo", "M", "b@b.no", Key,
+                        "15.12.2025", "1000", "0", "0", "0", "0", "#"}));
     }
     for (int i = 0; i < 200; ++i) // a board with some history to rank against
-        post(clubpaths::TopTen, writeMix(i % 50)[1].body);
+        post(writeMix(i % 50)[1]);
     return ok;
 }
 

@@ -1,12 +1,14 @@
 #pragma once
 // Every request of the club's pages, independent of HTTP: a form body comes
 // in, the reply text (code page 1251) and a status go out. A request is told
-// apart by the exact set of its field names.
+// apart by the exact set of its field names (core/clubrequests.h); each
+// request of the catalog has its handler here.
 
 #include "config.h"
 #include "repository.h"
 #include "security.h"
 
+#include "core/clubrequests.h"
 #include "core/wire.h"
 
 #include <QByteArray>
@@ -18,7 +20,7 @@
 
 namespace talvern::club {
 
-enum class Page { Account, Stat, TopTen };
+using clubrequests::Page;
 
 struct Reply {
     int status = 200;
@@ -47,6 +49,7 @@ public:
         QString operator[](const char* name) const { return fields.value(QLatin1String(name)); }
     };
     using Handler = Reply (ClubService::*)(const Request&);
+    static Handler handlerFor(clubrequests::Request id);
 
 private:
     using AuthResult = std::variant<Member, Reply>;
@@ -90,8 +93,6 @@ private:
     const ClubConfig& config_;
     PasswordHasher hasher_;
     LoginGuard guard_;
-
-    friend struct RequestTable;
 };
 
 } // namespace talvern::club

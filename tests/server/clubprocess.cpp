@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <stdexcept>
 
 namespace talvern::testing {
 
@@ -159,9 +160,13 @@ HttpReply ClubProcess::postRaw(const char* page, const QByteArray& body) {
     return toReply(client.Post(page, body.toStdString(), "application/x-www-form-urlencoded"));
 }
 
-HttpReply ClubProcess::post(const char* page, const wire::FormFields& fields, wire::BodyForm form,
-                            const QByteArray& tail) {
-    return postRaw(page, wire::buildBody(fields, form, tail));
+HttpReply ClubProcess::send(clubrequests::Request request, const QStringList& values,
+                            const QString& game) {
+    const auto& spec = clubrequests::spec(request);
+    const auto body = clubrequests::buildRequestBody(spec, values, game);
+    if (!body)
+        throw std::invalid_argument(std::string("wrong values for ") + spec.name);
+    return postRaw(clubrequests::pagePath(spec.page), *body);
 }
 
 HttpReply ClubProcess::get(const QString& path) {

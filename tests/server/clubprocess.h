@@ -2,6 +2,7 @@
 // Starts the real talvern-club on 127.0.0.1 (a free port) with a fresh
 // database, SQLite or PostgreSQL, and talks to it over real HTTP.
 
+#include "core/clubrequests.h"
 #include "core/wire.h"
 
 #include <QProcess>
@@ -43,9 +44,11 @@ public:
     QString database() const { return database_; }
     QString folder() const { return dir_.path(); }
 
-    HttpReply post(const char* page, const wire::FormFields& fields, wire::BodyForm form,
-                   const QByteArray& tail = {});
     HttpReply postRaw(const char* page, const QByteArray& body);
+    // A request of the catalog, built from the values of its free fields in
+    // order; a wrong number of values throws std::invalid_argument.
+    HttpReply send(clubrequests::Request request, const QStringList& values,
+                   const QString& game = QLatin1String(clubrequests::GameIdentifier));
     HttpReply get(const QString& path);
     HttpReply upload(const QByteArray& file, const QString& nick, const QString& pw);
 
