@@ -624,7 +624,7 @@ Reply ClubService::uploadAvatar(const QString& nick, const QString& password,
     const auto failed = [](int status) { return Reply{status, QStringLiteral("failed")}; };
     if (file.size() > config_.avatarMaxBytes)
         return failed(413);
-    const auto size = club::jpegFrameSize(file);
+    const auto size = club::decodedJpegSize(file);
     if (!size || *size != QSize(200, 250))
         return failed(415);
     Request r;

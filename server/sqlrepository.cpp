@@ -1,6 +1,7 @@
 #include "sqlrepository.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSqlError>
@@ -8,6 +9,8 @@
 #include <QThread>
 #include <QUrl>
 #include <QUrlQuery>
+
+#include <sys/stat.h>
 
 #include <condition_variable>
 #include <deque>
@@ -72,13 +75,19 @@ using Binds = std::initializer_list<QVariant>;
 
 class SqlRepository::Connection {
 public:
-    Connection(const DatabaseAddress& address, const QString& name) : name_(name) {
+    Connection(const DatabaseAddress& address, const QString& name, OpenMode mode) : name_(name) {
         const bool sqlite = address.backend == Backend::Sqlite;
         db_ = QSqlDatabase::addDatabase(sqlite ? "QSQLITE" : "QPSQL", name_);
         if (sqlite) {
-            QDir().mkpath(QFileInfo(address.sqlitePath).absolutePath());
-            db_.setDatabaseName(address.sqlitePath);
-            db_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+            // Opened by URI: "mode=rw" fails on a missing file instead of
+            // creating an empty one; only --init opens with "rwc".
+            if (mode == OpenMode::Create)
+                QDir().mkpath(QFileInfo(address.sqlitePath).absolutePath());
+            QUrl uri = QUrl::fromLocalFile(QFileInfo(address.sqlitePath).absoluteFilePath());
+            uri.setQuery(mode == OpenMode::Create ? QStringLiteral("mode=rwc")
+                                                  : QStringLiteral("mode=rw"));
+            db_.setDatabaseName(uri.toString(QUrl::FullyEncoded));
+            db_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000;QSQLITE_OPEN_URI"));
         } else {
             db_.setHostName(address.host);
             db_.setPort(address.port);
@@ -104,12 +113,14 @@ public:
     }
 
     bool postgres() const { return postgres_; }
+    bool hasTable(const QString& name) const { return db_.tables().contains(name); }
 
     void plain(const QString& sql) {
         QSqlQuery q(db_);
         if (!q.exec(sql))
             fail(q, sql);
     }
+    bool tryPlain(const QString& sql) { return QSqlQuery(db_).exec(sql); }
 
     // Runs a prepared statement; returns the rows it produced (all fetched).
     QList<Row> all(const QString& sql, Binds binds, int* affected = nullptr) {
@@ -228,6 +239,8 @@ private:
 
     void commitGroup(const std::vector<Job*>& group) {
         try {
+            if (!repo_.sameSqliteFile())
+                throw StorageError("the database file was removed or replaced");
             Connection& c = repo_.connection();
             c.plain(QStringLiteral("BEGIN IMMEDIATE"));
             for (Job* job : group)
@@ -265,11 +278,36 @@ private:
     std::thread thread_;
 };
 
-SqlRepository::SqlRepository(DatabaseAddress address) : address_(std::move(address)) {
+namespace {
+std::optional<std::pair<quint64, quint64>> fileIdentity(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    return std::make_pair(quint64(st.st_dev), quint64(st.st_ino));
+}
+} // namespace
+
+SqlRepository::SqlRepository(DatabaseAddress address, OpenMode mode)
+    : address_(std::move(address)) {
     connectionPrefix_ = QStringLiteral("talvern-club-%1-").arg(instances_.fetch_add(1));
-    if (address_.backend == Backend::Sqlite)
+    if (address_.backend == Backend::Sqlite) {
+        if (mode == OpenMode::Existing && !QFileInfo::exists(address_.sqlitePath))
+            throw StorageError("the database file " + address_.sqlitePath.toStdString() +
+                               " does not exist (--init creates a new club database)");
+        // The first connection, opened here, may create the file.
+        openMode_ = mode;
+        connection();
+        openMode_ = OpenMode::Existing;
+        sqliteIdentity_ = fileIdentity(address_.sqlitePath);
         writer_ = std::make_unique<Writer>(*this);
-    migrate();
+    }
+    migrate(mode);
+}
+
+bool SqlRepository::sameSqliteFile() const {
+    if (address_.backend != Backend::Sqlite)
+        return true;
+    return sqliteIdentity_ && fileIdentity(address_.sqlitePath) == sqliteIdentity_;
 }
 
 void SqlRepository::dropConnection() {
@@ -289,7 +327,8 @@ SqlRepository::Connection& SqlRepository::connection() {
     if (it == map.end()) {
         const QString name = connectionPrefix_ +
                              QString::number(reinterpret_cast<quintptr>(QThread::currentThread()));
-        it = map.emplace(connectionPrefix_, std::make_unique<Connection>(address_, name)).first;
+        it = map.emplace(connectionPrefix_, std::make_unique<Connection>(address_, name, openMode_))
+                 .first;
     }
     return *it->second;
 }
@@ -297,9 +336,17 @@ SqlRepository::Connection& SqlRepository::connection() {
 void SqlRepository::inTransaction(Access access, const std::function<void(Connection&)>& work) {
     if (access == Access::Write && writer_)
         return writer_->run(work);
-    Connection& c = connection();
+    Connection* begun = &connection();
+    if (!begun->tryPlain(QStringLiteral("BEGIN"))) {
+        // A connection kept from an earlier request may have been closed by
+        // the database (a restart, an administrator). Nothing has been done
+        // on it yet, so the request goes once more on a new connection.
+        dropConnection();
+        begun = &connection();
+        begun->plain(QStringLiteral("BEGIN"));
+    }
+    Connection& c = *begun;
     try {
-        c.plain(QStringLiteral("BEGIN"));
         work(c);
         c.plain(QStringLiteral("COMMIT"));
     } catch (...) {
@@ -371,10 +418,12 @@ QStringList schemaV1(bool postgres) {
 
 } // namespace
 
-void SqlRepository::migrate() {
-    inTransaction(Access::Write, [](Connection& c) {
+void SqlRepository::migrate(OpenMode mode) {
+    inTransaction(Access::Write, [mode](Connection& c) {
         if (c.postgres())
             c.all("SELECT pg_advisory_xact_lock(8470)", {});
+        if (mode == OpenMode::Existing && !c.hasTable(QStringLiteral("schema_version")))
+            throw StorageError("the database holds no club (--init creates one)");
         c.plain("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
         auto row = c.one("SELECT version FROM schema_version", {});
         int version = row ? row->at(0).toInt() : 0;
@@ -399,10 +448,18 @@ int SqlRepository::schemaVersion() {
     return v;
 }
 
+// The schema is there at its version, the file is the one opened at start,
+// and the database takes a write (a row rewritten with its own value).
 bool SqlRepository::healthy() {
     try {
-        inTransaction(Access::Read, [](Connection& c) { c.number("SELECT 1", {}); });
-        return true;
+        if (!sameSqliteFile())
+            return false;
+        bool ok = false;
+        inTransaction(Access::Write, [&](Connection& c) {
+            ok = c.number("SELECT version FROM schema_version", {}) == SchemaVersion &&
+                 c.run("UPDATE schema_version SET version = version", {}) == 1;
+        });
+        return ok;
     } catch (const std::exception&) {
         return false;
     }

@@ -587,6 +587,10 @@ TEST_P(Club, AvatarsAreExactlyJpeg200x250UnderDerivedNames) {
         {good.left(good.size() - 10), "secret1"},
         {good, "wrong1"},
         {QByteArray(30000, '\xFF'), "secret1"},
+        // Well-formed headers of a 200x250 frame and no picture data.
+        {QByteArray::fromHex("FFD8FFC0000B0800FA00C801011100FFD9"), "secret1"},
+        // A real picture with a page hidden behind its end marker.
+        {good + "<html><script>alert(1)</script></html>" + QByteArray::fromHex("FFD9"), "secret1"},
     };
     for (const Case& c : refused) {
         const HttpReply r = club->upload(c.file, "Face", c.pw);
@@ -653,10 +657,10 @@ TEST_P(Club, LogHasOneLinePerRequestAndNoSecrets) {
     EXPECT_FALSE(log.contains("Hush1234"));
 }
 
-// PostgreSQL drops every connection of the club (as a restart does): the
-// requests that meet a dead connection get a bare 500 with no detail, and the
-// server reconnects for the next ones.
-TEST_P(Club, LostDatabaseConnectionsAreAnsweredPlainlyAndReopened) {
+// PostgreSQL drops every connection of the club (as a restart does): a
+// request that meets a dead connection goes again on a new one, so no read
+// or write fails and every acknowledged write is there.
+TEST_P(Club, LostDatabaseConnectionsAreReopenedWithoutFailingRequests) {
     if (GetParam() != Db::Postgres)
         GTEST_SKIP() << "PostgreSQL only";
     start();
@@ -664,20 +668,16 @@ TEST_P(Club, LostDatabaseConnectionsAreAnsweredPlainlyAndReopened) {
         ASSERT_EQ(club->send(Request::CountEntries, {"25"}).status, 200);
     club->query("SELECT COUNT(pg_terminate_backend(pid)) FROM pg_stat_activity"
                 " WHERE datname = current_database() AND pid <> pg_backend_pid()");
-    int failed = 0;
+    int acknowledged = 0;
     for (int i = 0; i < 60; ++i) {
-        const HttpReply r = club->send(Request::CountEntries, {"25"});
-        if (r.status == 500) {
-            ++failed;
-            EXPECT_EQ(r.text, "error");
-        } else {
-            EXPECT_EQ(r.status, 200);
-            EXPECT_EQ(numberAfterLastDollar(r.text), 0);
-        }
+        const HttpReply read = club->send(Request::CountEntries, {"25"});
+        EXPECT_EQ(read.status, 200) << read.text.toStdString();
+        EXPECT_EQ(numberAfterLastDollar(read.text), acknowledged);
+        if (writeEntry(25, "Ann", "Oslo", i) >= 1)
+            ++acknowledged;
     }
-    EXPECT_GT(failed, 0);
-    for (int i = 0; i < 40; ++i)
-        EXPECT_EQ(club->send(Request::CountEntries, {"25"}).status, 200);
+    EXPECT_EQ(acknowledged, 60);
+    EXPECT_EQ(club->query("SELECT COUNT(*) FROM entries WHERE board = 25").toInt(), 60);
     EXPECT_EQ(club->get(clubpaths::Health).status, 200);
 }
 
