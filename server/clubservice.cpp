@@ -155,8 +155,11 @@ ClubService::Handler ClubService::handlerFor(clubrequests::Request id) {
 
 ClubService::ClubService(Repository& repo, const ClubConfig& config)
     : repo_(repo), config_(config), hasher_(config.hashStrength, config.hashParallel),
-      guard_(config.loginFailuresPerAccount, config.loginFailuresPerAddress,
-             std::chrono::seconds(config.loginWindowSeconds)) {}
+      guard_(LoginGuard::Limits{config.loginFailuresPerAccount, config.loginFailuresPerAddress,
+                                config.loginFailuresPerAccountAnywhere,
+                                std::chrono::seconds(config.loginFirstDelaySeconds),
+                                std::chrono::seconds(config.loginWindowSeconds),
+                                config.loginTableSize}) {}
 
 Reply ClubService::handle(Page page, const QByteArray& body, const QString& remoteAddress) {
     if (body.size() > config_.formMaxBytes)
@@ -183,7 +186,7 @@ ClubService::AuthResult ClubService::authenticate(const Request& r) {
         return tooMany();
     auto member = check::nickname(nick, false) ? repo_.findMember(nick) : std::nullopt;
     if (member && check::password(r["pw"]) && hasher_.verify(member->pwHash, r["pw"])) {
-        guard_.succeeded(nick);
+        guard_.succeeded(nick, r.remote);
         return *member;
     }
     guard_.failed(nick, r.remote);

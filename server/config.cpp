@@ -103,7 +103,11 @@ std::optional<ClubConfig> ClubConfig::load(const QString& file, QString* error) 
     r.number("limits/max_transfer", c.maxTransfer, 1, 1000000000);
     r.number("limits/login_failures_per_account", c.loginFailuresPerAccount, 1, 100000);
     r.number("limits/login_failures_per_address", c.loginFailuresPerAddress, 1, 100000);
+    r.number("limits/login_failures_per_account_anywhere", c.loginFailuresPerAccountAnywhere, 1,
+             1000000);
+    r.number("limits/login_first_delay_seconds", c.loginFirstDelaySeconds, 1, 3600);
     r.number("limits/login_window_seconds", c.loginWindowSeconds, 1, 86400);
+    r.number("limits/login_table_size", c.loginTableSize, 10, 10000000);
     r.number("boards/chat", c.chatBoard, 1, 100000);
     r.number("boards/club", c.clubBoard, 1, 100000);
     r.number("boards/award_first", c.awardFirst, 0, 1000000);

@@ -37,9 +37,16 @@ struct ClubConfig {
     int tableTtlSeconds = 1800;
     int chatKeep = 1000;
     qint64 maxTransfer = 1000000;
-    int loginFailuresPerAccount = 10;
+    // Failed log-ins: free failures per account and address, per address,
+    // and per account from addresses it never logged in from; then delays
+    // from the first one, doubling up to the window, which is also how long
+    // a count is kept; and how many keys each count table holds.
+    int loginFailuresPerAccount = 5;
     int loginFailuresPerAddress = 50;
+    int loginFailuresPerAccountAnywhere = 200;
+    int loginFirstDelaySeconds = 2;
     int loginWindowSeconds = 900;
+    int loginTableSize = 100000;
 
     // [boards]
     int chatBoard = 100;

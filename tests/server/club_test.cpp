@@ -552,7 +552,8 @@ TEST_P(Club, BadInputIsAnsweredWithoutChange) {
 }
 
 TEST_P(Club, LogInAttemptsAreLimited) {
-    start("[limits]\nlogin_failures_per_account=3\nlogin_failures_per_address=1000\n");
+    start("[limits]\nlogin_failures_per_account=3\nlogin_failures_per_address=1000\n"
+          "login_first_delay_seconds=600\n");
     ASSERT_EQ(createMember({"Target"}), 0);
     bool ok = true;
     for (int i = 0; i < 3; ++i) {

@@ -184,11 +184,16 @@ HttpReply toReply(const httplib::Result& res) {
 }
 } // namespace
 
-HttpReply ClubProcess::postRaw(const char* page, const QByteArray& body) {
+HttpReply ClubProcess::postRaw(const char* page, const QByteArray& body,
+                               const QString& forwardedFor) {
     httplib::Client client("127.0.0.1", port_);
     client.set_read_timeout(30, 0);
     client.set_tcp_nodelay(true);
-    return toReply(client.Post(page, body.toStdString(), "application/x-www-form-urlencoded"));
+    httplib::Headers headers;
+    if (!forwardedFor.isEmpty())
+        headers.emplace("X-Forwarded-For", forwardedFor.toStdString());
+    return toReply(
+        client.Post(page, headers, body.toStdString(), "application/x-www-form-urlencoded"));
 }
 
 HttpReply ClubProcess::send(clubrequests::Request request, const QStringList& values,
@@ -198,6 +203,15 @@ HttpReply ClubProcess::send(clubrequests::Request request, const QStringList& va
     if (!body)
         throw std::invalid_argument(std::string("wrong values for ") + spec.name);
     return postRaw(clubrequests::pagePath(spec.page), *body);
+}
+
+HttpReply ClubProcess::sendFrom(const QString& forwardedFor, clubrequests::Request request,
+                                const QStringList& values) {
+    const auto& spec = clubrequests::spec(request);
+    const auto body = clubrequests::buildRequestBody(spec, values);
+    if (!body)
+        throw std::invalid_argument(std::string("wrong values for ") + spec.name);
+    return postRaw(clubrequests::pagePath(spec.page), *body, forwardedFor);
 }
 
 HttpReply ClubProcess::get(const QString& path) {

@@ -53,11 +53,15 @@ public:
     QString database() const { return database_; }
     QString folder() const { return dir_.path(); }
 
-    HttpReply postRaw(const char* page, const QByteArray& body);
+    // `forwardedFor`: sent as X-Forwarded-For (a club configured to trust it
+    // then takes it as the caller's address).
+    HttpReply postRaw(const char* page, const QByteArray& body, const QString& forwardedFor = {});
     // A request of the catalog, built from the values of its free fields in
     // order; a wrong number of values throws std::invalid_argument.
     HttpReply send(clubrequests::Request request, const QStringList& values,
                    const QString& game = QLatin1String(clubrequests::GameIdentifier));
+    HttpReply sendFrom(const QString& forwardedFor, clubrequests::Request request,
+                       const QStringList& values);
     HttpReply get(const QString& path);
     // Raw bytes over one TCP connection; what came back until the server
     // closed it or `waitMs` passed without more.
