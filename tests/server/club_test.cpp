@@ -42,12 +42,13 @@ class Club : public ::testing::TestWithParam<Db> {
 protected:
     std::unique_ptr<ClubProcess> club;
 
+    // Skipped here, not in start(): a skip in a helper would not stop the test.
+    void SetUp() override {
+        QString why;
+        if (GetParam() == Db::Postgres && ClubProcess::postgresAdminUrl(&why).isEmpty())
+            GTEST_SKIP() << why.toStdString();
+    }
     void start(const QString& extra = {}) {
-        if (GetParam() == Db::Postgres) {
-            QString why;
-            if (ClubProcess::postgresAdminUrl(&why).isEmpty())
-                GTEST_SKIP() << why.toStdString();
-        }
         club = std::make_unique<ClubProcess>(GetParam(), FastHashes + extra);
         ASSERT_TRUE(club->start()) << club->log().toStdString();
     }
