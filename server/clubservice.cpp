@@ -154,12 +154,16 @@ ClubService::Handler ClubService::handlerFor(clubrequests::Request id) {
 }
 
 ClubService::ClubService(Repository& repo, const ClubConfig& config)
-    : repo_(repo), config_(config), hasher_(config.hashStrength, config.hashParallel),
+    : repo_(repo), config_(config),
+      loginHasher_(config.hashStrength, config.hashParallel, config.hashWaiting),
+      createHasher_(config.hashStrength, config.createHashParallel, config.hashWaiting),
       guard_(LoginGuard::Limits{config.loginFailuresPerAccount, config.loginFailuresPerAddress,
                                 config.loginFailuresPerAccountAnywhere,
                                 std::chrono::seconds(config.loginFirstDelaySeconds),
                                 std::chrono::seconds(config.loginWindowSeconds),
-                                config.loginTableSize}) {}
+                                config.loginTableSize}),
+      creations_(config.membersPerAddress, std::chrono::seconds(config.membersWindowSeconds),
+                 std::chrono::seconds(config.membersWindowSeconds), config.loginTableSize) {}
 
 Reply ClubService::handle(Page page, const QByteArray& body, const QString& remoteAddress) {
     if (body.size() > config_.formMaxBytes)
@@ -175,7 +179,12 @@ Reply ClubService::handle(Page page, const QByteArray& body, const QString& remo
     request.fields = recognised.values;
     request.game = recognised.game;
     request.remote = remoteAddress;
-    Reply reply = (this->*handlerFor(recognised.request->id))(request);
+    Reply reply;
+    try {
+        reply = (this->*handlerFor(recognised.request->id))(request);
+    } catch (const HashersBusy&) {
+        reply = Reply{503, QStringLiteral("busy")};
+    }
     reply.kind = kind;
     return reply;
 }
@@ -185,12 +194,23 @@ ClubService::AuthResult ClubService::authenticate(const Request& r) {
     if (!guard_.allowed(nick, r.remote))
         return tooMany();
     auto member = check::nickname(nick, false) ? repo_.findMember(nick) : std::nullopt;
-    if (member && check::password(r["pw"]) && hasher_.verify(member->pwHash, r["pw"])) {
+    if (member && check::password(r["pw"]) && loginHasher_.verify(member->pwHash, r["pw"])) {
         guard_.succeeded(nick, r.remote);
         return *member;
     }
     guard_.failed(nick, r.remote);
     return no();
+}
+
+// Every attempt that reaches the hash counts, taken or not: past the free
+// ones an address waits a window between new members.
+bool ClubService::mayCreateMember(const QString& address) {
+    std::lock_guard lock(creationsMutex_);
+    const auto now = std::chrono::steady_clock::now();
+    if (creations_.locked(address, now))
+        return false;
+    creations_.fail(address, now);
+    return true;
 }
 
 bool ClubService::tournamentKeyOk(const QString& nick, const QString& key) {
@@ -225,7 +245,9 @@ Reply ClubService::createMember(const Request& r) {
     // A new member starts with an empty balance whatever the request says.
     if (repo_.findMember(m.nick))
         return text(QStringLiteral("is"));
-    m.pwHash = hasher_.hash(r["pw"]);
+    if (!mayCreateMember(r.remote))
+        return tooMany();
+    m.pwHash = createHasher_.hash(r["pw"]);
     return repo_.createMember(m) ? ok() : text(QStringLiteral("is"));
 }
 

@@ -15,6 +15,7 @@
 #include <QHash>
 #include <QString>
 
+#include <mutex>
 #include <optional>
 #include <variant>
 
@@ -53,6 +54,7 @@ public:
 
 private:
     using AuthResult = std::variant<Member, Reply>;
+    bool mayCreateMember(const QString& address);
     AuthResult authenticate(const Request& r);
     bool tournamentKeyOk(const QString& nick, const QString& key);
 
@@ -91,8 +93,11 @@ private:
 
     Repository& repo_;
     const ClubConfig& config_;
-    PasswordHasher hasher_;
+    PasswordHasher loginHasher_;  // password checks
+    PasswordHasher createHasher_; // new members' hashes: apart, so sign-ups never stall log-ins
     LoginGuard guard_;
+    std::mutex creationsMutex_;
+    FailureTable creations_; // new members per address
 };
 
 } // namespace talvern::club

@@ -113,6 +113,10 @@ std::optional<ClubConfig> ClubConfig::load(const QString& file, QString* error) 
     r.number("boards/award_first", c.awardFirst, 0, 1000000);
     r.number("boards/award_top_ten", c.awardTopTen, 0, 1000000);
     r.number("security/hash_parallel", c.hashParallel, 1, 64);
+    r.number("security/create_hash_parallel", c.createHashParallel, 1, 64);
+    r.number("security/hash_waiting", c.hashWaiting, 0, 1024);
+    r.number("members/per_address", c.membersPerAddress, 1, 1000000);
+    r.number("members/window_seconds", c.membersWindowSeconds, 1, 30 * 86400);
     QString strength;
     r.text("security/hash_strength", strength);
     if (strength == u"minimum")

@@ -55,7 +55,14 @@ struct ClubConfig {
 
     // [security]
     HashStrength hashStrength = HashStrength::Interactive;
-    int hashParallel = 2;
+    int hashParallel = 2;       // password checks at once
+    int createHashParallel = 1; // new members' hashes at once
+    int hashWaiting = 4;        // callers queued per hasher before 503
+
+    // [members]: new members per address before each further one waits a
+    // window (longer while it keeps trying).
+    int membersPerAddress = 5;
+    int membersWindowSeconds = 3600;
 
     // The folder for the default database and avatars in the user's data folder.
     static QString defaultDataFolder();

@@ -6,8 +6,8 @@
 
 namespace talvern::club {
 
-PasswordHasher::PasswordHasher(HashStrength strength, int parallel)
-    : slots_(std::clamp(parallel, 1, 64)) {
+PasswordHasher::PasswordHasher(HashStrength strength, int parallel, int waiting)
+    : slots_(std::clamp(parallel, 1, 64)), maxWaiting_(std::max(waiting, 0)) {
     if (sodium_init() < 0)
         throw std::runtime_error("libsodium cannot start");
     const bool strong = strength == HashStrength::Interactive;
@@ -15,10 +15,21 @@ PasswordHasher::PasswordHasher(HashStrength strength, int parallel)
     mem_ = strong ? crypto_pwhash_MEMLIMIT_INTERACTIVE : crypto_pwhash_MEMLIMIT_MIN;
 }
 
+void PasswordHasher::acquire() {
+    if (slots_.try_acquire())
+        return;
+    if (waiting_.fetch_add(1) >= maxWaiting_) {
+        waiting_.fetch_sub(1);
+        throw HashersBusy();
+    }
+    slots_.acquire();
+    waiting_.fetch_sub(1);
+}
+
 QString PasswordHasher::hash(const QString& password) {
     const QByteArray pw = password.toUtf8();
     char out[crypto_pwhash_STRBYTES];
-    slots_.acquire();
+    acquire();
     const int rc = crypto_pwhash_str_alg(out, pw.constData(), pw.size(), ops_, mem_,
                                          crypto_pwhash_ALG_ARGON2ID13);
     slots_.release();
@@ -32,7 +43,7 @@ bool PasswordHasher::verify(const QString& storedHash, const QString& password) 
     const QByteArray pw = password.toUtf8();
     if (stored.size() >= crypto_pwhash_STRBYTES)
         return false;
-    slots_.acquire();
+    acquire();
     const bool ok = crypto_pwhash_str_verify(stored.constData(), pw.constData(), pw.size()) == 0;
     slots_.release();
     return ok;

@@ -4,28 +4,41 @@
 #include <QHash>
 #include <QString>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <list>
 #include <mutex>
 #include <semaphore>
+#include <stdexcept>
 
 namespace talvern::club {
 
 enum class HashStrength { Interactive, Minimum };
 
+// Thrown when every hash slot is busy and enough callers already wait: the
+// request is answered 503 at once instead of holding a worker thread.
+struct HashersBusy : std::runtime_error {
+    HashersBusy() : std::runtime_error("password hashing is busy") {}
+};
+
 // Argon2id through libsodium, at most `parallel` hashes at once (each takes
-// tens of milliseconds and 64 MiB at the interactive strength).
+// tens of milliseconds and 64 MiB at the interactive strength) and at most
+// `waiting` callers queued for a slot; one more throws HashersBusy.
 class PasswordHasher {
 public:
-    explicit PasswordHasher(HashStrength strength, int parallel = 2);
+    PasswordHasher(HashStrength strength, int parallel, int waiting);
     QString hash(const QString& password);
     bool verify(const QString& storedHash, const QString& password);
 
 private:
+    void acquire();
+
     unsigned long long ops_;
     size_t mem_;
     std::counting_semaphore<64> slots_;
+    std::atomic<int> waiting_{0};
+    int maxWaiting_;
 };
 
 // The tournament key is 30 random letters and digits: a keyed-free BLAKE2b

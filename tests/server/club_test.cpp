@@ -32,7 +32,9 @@ const char* TopTen = clubpaths::TopTen;
 
 // The test suite hashes at libsodium's minimum Argon2id strength to stay fast;
 // DefaultStrengthIsInteractive checks the real default.
-const QString FastHashes = QStringLiteral("[security]\nhash_strength=minimum\n");
+// Tests create many members from one address.
+const QString FastHashes =
+    QStringLiteral("[security]\nhash_strength=minimum\n[members]\nper_address=1000\n");
 
 struct Member {
     QString nick, pw = "secret1", city = "Paris";

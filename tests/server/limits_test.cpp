@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 using namespace talvern;
 using namespace talvern::wire;
 using namespace std::chrono_literals;
@@ -196,6 +199,46 @@ TEST_F(Limits, OneAddressTryingManyAccountsIsStopped) {
         EXPECT_EQ(logIn("10.0.0.99", QStringLiteral("Acc%1").arg(i), "wrong1"), 200);
     EXPECT_EQ(logIn("10.0.0.99", "Target", "secret1"), 429);
     EXPECT_EQ(logIn("10.0.0.98", "Target", "secret1"), 200);
+}
+
+// Past its free new members an address waits; another address does not.
+TEST_F(Limits, NewMembersPerAddressAreLimited) {
+    start("[members]\nper_address=3\n");
+    const auto create = [&](const QString& from, const QString& nick) {
+        return club->sendFrom(from, Request::CreateMember,
+                              {nick, "secret1", "Oslo", "Norway", "1-030", "M", "a@b.no", "1", "x",
+                               "x", "x", "0", "0", "0"});
+    };
+    for (const char* nick : {"One", "Two", "Three"})
+        EXPECT_TRUE(hasMarker(create("10.0.0.5", nick).text, "ok")) << nick;
+    EXPECT_EQ(create("10.0.0.5", "Four").status, 429);
+    EXPECT_TRUE(hasMarker(create("10.0.0.6", "Four").text, "ok"));
+    EXPECT_EQ(numberAfterLastDollar(club->send(Request::CountMembers, {}).text), 4);
+}
+
+// With one hash slot and one caller allowed to wait, a crowd of log-ins at
+// the real strength gets 503 at once for the rest instead of queueing on
+// worker threads; the server answers the others and everything after.
+TEST_F(Limits, BusyPasswordHashingAnswers503AtOnce) {
+    club = std::make_unique<ClubProcess>(
+        Db::Sqlite, QStringLiteral("[security]\nhash_parallel=1\nhash_waiting=1\n"));
+    ASSERT_TRUE(club->start()) << club->log().toStdString();
+    createMember("Busy");
+    std::atomic<int> ok{0}, busy{0}, other{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 12; ++i) {
+        threads.emplace_back([&] {
+            const HttpReply r = club->send(Request::ReadMember, {"Busy", "secret1"});
+            (r.status == 200 ? ok : r.status == 503 ? busy : other)++;
+        });
+    }
+    for (auto& t : threads)
+        t.join();
+    EXPECT_GE(ok, 1);
+    EXPECT_GE(busy, 1);
+    EXPECT_EQ(other, 0);
+    EXPECT_EQ(club->get("/health").status, 200);
+    EXPECT_EQ(club->send(Request::ReadMember, {"Busy", "secret1"}).status, 200);
 }
 
 int main(int argc, char** argv) {
