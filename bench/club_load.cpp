@@ -1,8 +1,12 @@
 // A bounded load generator for talvern-club: N keep-alive connections on
 // loopback send a read mix or a write mix for a fixed time, then report
-// requests per second and the 50th/99th percentile latency.
+// requests per second and the 50th/99th percentile latency. Two attack mixes
+// hit the password hashing: "login" (right passwords, each one a full hash
+// check) and "create" (new members). With --probe a separate client asks
+// /health every 100 ms meanwhile and reports how long it waited.
 //
-//   club_load --port 8470 --connections 50 --seconds 5 --mix read|write [--prepare]
+//   club_load --port 8470 --connections 50 --seconds 5 --mix read|write|login|create
+//             [--prepare] [--probe]
 
 #include "core/clubpaths.h"
 #include "core/clubrequests.h"
@@ -15,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,6 +36,8 @@ struct Options {
     double seconds = 5;
     std::string mix = "read";
     bool prepare = false;
+    bool probe = false;
+    bool attack() const { return mix == "login" || mix == "create"; }
 };
 
 struct Call {
@@ -104,7 +111,16 @@ bool prepare(const Options& o) {
 struct Result {
     std::vector<double> latencies; // milliseconds
     long errors = 0;
+    std::map<int, long> statuses; // attack mixes: replies by status
 };
+
+Call attackCall(const Options& o, int index, size_t i) {
+    if (o.mix == "login")
+        return call(Request::ReadMember, {"Bencher", "bench123"});
+    return call(Request::CreateMember,
+                {QStringLiteral("C%1x%2").arg(index).arg(i), "bench123", "Oslo", "Norway", "1-030",
+                 "M", "c@b.no", "15.12.2025", "xxx", "xxx", "xxx", "0", "0", "0"});
+}
 
 void run(const Options& o, int index, Clock::time_point end, Result& out) {
     httplib::Client c(o.host, o.port);
@@ -114,17 +130,36 @@ void run(const Options& o, int index, Clock::time_point end, Result& out) {
     const std::vector<Call> calls = o.mix == "read" ? readMix() : writeMix(index);
     out.latencies.reserve(100000);
     for (size_t i = index; Clock::now() < end; ++i) {
-        const Call& call = calls[i % calls.size()];
+        const Call call = o.attack() ? attackCall(o, index, i) : calls[i % calls.size()];
         const auto t0 = Clock::now();
         auto r = c.Post(call.page, call.body, "application/x-www-form-urlencoded");
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-        if (!r || r->status != 200) {
+        if (r && o.attack()) {
+            ++out.statuses[r->status];
+            out.latencies.push_back(ms);
+        } else if (!r || r->status != 200) {
             if (out.errors++ == 0)
                 std::fprintf(stderr, "club_load: %s\n",
                              r ? ("status " + std::to_string(r->status)).c_str()
                                : httplib::to_string(r.error()).c_str());
         } else
             out.latencies.push_back(ms);
+    }
+}
+
+// /health every 100 ms until the end, each on a new connection as a
+// monitor would.
+void probe(const Options& o, Clock::time_point end, Result& out) {
+    while (Clock::now() < end) {
+        httplib::Client c(o.host, o.port);
+        c.set_read_timeout(30, 0);
+        const auto t0 = Clock::now();
+        auto r = c.Get("/health");
+        out.latencies.push_back(
+            std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+        if (!r || r->status != 200)
+            ++out.errors;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
 }
 
@@ -150,10 +185,12 @@ bool parse(int argc, char** argv, Options& o) {
             o.mix = argv[++i];
         else if (a == "--prepare")
             o.prepare = true;
+        else if (a == "--probe")
+            o.probe = true;
         else
             return false;
     }
-    return o.mix == "read" || o.mix == "write";
+    return o.mix == "read" || o.mix == "write" || o.attack();
 }
 
 } // namespace
@@ -161,8 +198,9 @@ bool parse(int argc, char** argv, Options& o) {
 int main(int argc, char** argv) {
     Options o;
     if (!parse(argc, argv, o)) {
-        std::fprintf(stderr, "usage: club_load [--host H] [--port P] [--connections N] "
-                             "[--seconds S] [--mix read|write] [--prepare]\n");
+        std::fprintf(stderr,
+                     "usage: club_load [--host H] [--port P] [--connections N] "
+                     "[--seconds S] [--mix read|write|login|create] [--prepare] [--probe]\n");
         return 2;
     }
     if (o.prepare && !prepare(o)) {
@@ -176,19 +214,33 @@ int main(int argc, char** argv) {
                                  std::chrono::duration<double>(o.seconds));
     for (int i = 0; i < o.connections; ++i)
         threads.emplace_back(run, std::cref(o), i, end, std::ref(results[i]));
+    Result health;
+    if (o.probe)
+        threads.emplace_back(probe, std::cref(o), end, std::ref(health));
     for (auto& t : threads)
         t.join();
     const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
     std::vector<double> all;
     long errors = 0;
+    std::map<int, long> statuses;
     for (const Result& r : results) {
         all.insert(all.end(), r.latencies.begin(), r.latencies.end());
         errors += r.errors;
+        for (const auto& [status, count] : r.statuses)
+            statuses[status] += count;
     }
     std::sort(all.begin(), all.end());
     std::printf("mix=%s connections=%d seconds=%.1f requests=%zu errors=%ld rps=%.0f "
                 "p50=%.2fms p99=%.2fms max=%.2fms\n",
                 o.mix.c_str(), o.connections, elapsed, all.size(), errors, all.size() / elapsed,
                 percentile(all, 0.50), percentile(all, 0.99), all.empty() ? 0 : all.back());
+    for (const auto& [status, count] : statuses)
+        std::printf("  status %d: %ld\n", status, count);
+    if (o.probe) {
+        std::sort(health.latencies.begin(), health.latencies.end());
+        std::printf("  /health meanwhile: probes=%zu failed=%ld p50=%.2fms max=%.2fms\n",
+                    health.latencies.size(), health.errors, percentile(health.latencies, 0.5),
+                    health.latencies.empty() ? 0 : health.latencies.back());
+    }
     return errors == 0 ? 0 : 1;
 }
