@@ -153,6 +153,13 @@ ClubService::Handler ClubService::handlerFor(clubrequests::Request id) {
     return nullptr;
 }
 
+namespace {
+// The time one board write of an address's allowance stands for.
+std::chrono::steady_clock::duration writeSlot(const ClubConfig& c) {
+    return std::chrono::seconds(c.writesWindowSeconds) / std::max(c.writesPerAddress, 1);
+}
+} // namespace
+
 ClubService::ClubService(Repository& repo, const ClubConfig& config)
     : repo_(repo), config_(config),
       loginHasher_(config.hashStrength, config.hashParallel, config.hashWaiting),
@@ -163,7 +170,10 @@ ClubService::ClubService(Repository& repo, const ClubConfig& config)
                                 std::chrono::seconds(config.loginWindowSeconds),
                                 config.loginTableSize}),
       creations_(config.membersPerAddress, std::chrono::seconds(config.membersWindowSeconds),
-                 std::chrono::seconds(config.membersWindowSeconds), config.loginTableSize) {}
+                 std::chrono::seconds(config.membersWindowSeconds), config.loginTableSize),
+      boardWrites_(config.writesPerAddress, writeSlot(config),
+                   std::chrono::seconds(config.writesWindowSeconds), config.loginTableSize,
+                   writeSlot(config)) {}
 
 Reply ClubService::handle(Page page, const QByteArray& body, const QString& remoteAddress) {
     if (body.size() > config_.formMaxBytes)
@@ -205,11 +215,23 @@ ClubService::AuthResult ClubService::authenticate(const Request& r) {
 // Every attempt that reaches the hash counts, taken or not: past the free
 // ones an address waits a window between new members.
 bool ClubService::mayCreateMember(const QString& address) {
-    std::lock_guard lock(creationsMutex_);
+    std::lock_guard lock(countersMutex_);
     const auto now = std::chrono::steady_clock::now();
     if (creations_.locked(address, now))
         return false;
     creations_.fail(address, now);
+    return true;
+}
+
+// An address writes `writes_per_address` entries per window, in bursts up
+// to that many; one pushing past it waits one write's time, then twice that
+// ... up to the window.
+bool ClubService::mayWriteEntry(const QString& address) {
+    std::lock_guard lock(countersMutex_);
+    const auto now = std::chrono::steady_clock::now();
+    if (boardWrites_.locked(address, now))
+        return false;
+    boardWrites_.fail(address, now);
     return true;
 }
 
@@ -621,11 +643,14 @@ Reply ClubService::writeEntry(const Request& r) {
     e.r09 = r["R9"];
     e.r10 = r["R10"];
     if (!board || !score || !check::nickname(e.nick, true) || !check::city(e.city) ||
+        (*board == config_.clubBoard && std::abs(*score) > config_.cycleGames) ||
         !check::countryCode(e.country) || !check::sex(e.r07) || !check::entryText(e.r08, 10) ||
         !check::entryText(e.r09, 40) || !check::entryText(e.r10, 80))
         return bad();
     e.board = *board;
     e.score = *score;
+    if (!mayWriteEntry(r.remote))
+        return tooMany();
     Repository::AwardRule award;
     if (e.board == config_.clubBoard) {
         // A club game's entry: only the member himself, and the server grants
@@ -635,11 +660,13 @@ Reply ClubService::writeEntry(const Request& r) {
         auto auth = authenticate(r);
         if (auto* refusal = std::get_if<Reply>(&auth))
             return *refusal;
-        award = {std::get<Member>(auth).id, config_.awardFirst, config_.awardTopTen};
+        award = {std::get<Member>(auth).id, config_.awardFirst, config_.awardTopTen,
+                 QLatin1String(clubrequests::GameIdentifier), config_.cycleGames};
     }
     const bool numbered = e.board == config_.chatBoard;
-    const BoardEntry stored = repo_.addEntry(e, numbered, config_.chatKeep, award);
-    return number(stored.place);
+    const BoardEntry stored =
+        repo_.addEntry(e, numbered, numbered ? config_.chatKeep : config_.boardKeep, award);
+    return stored.place > 0 ? number(stored.place) : no();
 }
 
 // ---- Avatars and the path list -----------------------------------------------------------

@@ -55,6 +55,7 @@ public:
 private:
     using AuthResult = std::variant<Member, Reply>;
     bool mayCreateMember(const QString& address);
+    bool mayWriteEntry(const QString& address);
     AuthResult authenticate(const Request& r);
     bool tournamentKeyOk(const QString& nick, const QString& key);
 
@@ -96,8 +97,9 @@ private:
     PasswordHasher loginHasher_;  // password checks
     PasswordHasher createHasher_; // new members' hashes: apart, so sign-ups never stall log-ins
     LoginGuard guard_;
-    std::mutex creationsMutex_;
-    FailureTable creations_; // new members per address
+    std::mutex countersMutex_;
+    FailureTable creations_;   // new members per address
+    FailureTable boardWrites_; // board entries per address
 };
 
 } // namespace talvern::club

@@ -110,6 +110,10 @@ std::optional<ClubConfig> ClubConfig::load(const QString& file, QString* error) 
     r.number("limits/login_table_size", c.loginTableSize, 10, 10000000);
     r.number("boards/chat", c.chatBoard, 1, 100000);
     r.number("boards/club", c.clubBoard, 1, 100000);
+    r.number("boards/cycle_games", c.cycleGames, 1, 1000);
+    r.number("boards/keep", c.boardKeep, 10, 10000000);
+    r.number("boards/writes_per_address", c.writesPerAddress, 1, 100000000);
+    r.number("boards/writes_window_seconds", c.writesWindowSeconds, 1, 86400);
     r.number("boards/award_first", c.awardFirst, 0, 1000000);
     r.number("boards/award_top_ten", c.awardTopTen, 0, 1000000);
     r.number("security/hash_parallel", c.hashParallel, 1, 64);

@@ -52,6 +52,10 @@ struct ClubConfig {
     int chatBoard = 100;
     int clubBoard = 325;
     int awardFirst = 25, awardTopTen = 10;
+    int cycleGames = 10;       // a club cycle; its score is within ± this
+    int boardKeep = 10000;     // entries a score board keeps
+    int writesPerAddress = 60; // board writes per address before each further one waits
+    int writesWindowSeconds = 60;
 
     // [security]
     HashStrength hashStrength = HashStrength::Interactive;

@@ -66,9 +66,17 @@ bool keyMatches(const QString& storedDigest, const QString& key) {
 // ---- Failure tables --------------------------------------------------------------
 
 FailureTable::FailureTable(int free, Clock::duration firstDelay, Clock::duration longest,
-                           int capacity)
-    : free_(std::max(free, 1)), firstDelay_(firstDelay), longest_(longest),
+                           int capacity, Clock::duration leakEvery)
+    : free_(std::max(free, 1)), firstDelay_(firstDelay), longest_(longest), leakEvery_(leakEvery),
       capacity_(std::max(capacity, 1)) {}
+
+void FailureTable::leak(Entry& e, Clock::time_point now) const {
+    if (leakEvery_ <= Clock::duration::zero())
+        return;
+    const auto periods = (now - e.leakFrom) / leakEvery_;
+    e.failures = int(std::max<qint64>(0, e.failures - periods));
+    e.leakFrom += periods * leakEvery_;
+}
 
 bool FailureTable::stale(const Entry& e, Clock::time_point now) const {
     return now >= e.lockedUntil && now - e.last > longest_;
@@ -100,11 +108,12 @@ void FailureTable::fail(const QString& key, Clock::time_point now) {
         if (entries_.size() >= capacity_)
             evictOne(now);
         order_.push_back(key);
-        it = entries_.insert(key, Entry{0, now, now, std::prev(order_.end())});
+        it = entries_.insert(key, Entry{0, now, now, now, std::prev(order_.end())});
     } else {
         order_.splice(order_.end(), order_, it->order);
     }
     Entry& e = *it;
+    leak(e, now);
     ++e.failures;
     e.last = now;
     if (e.failures >= free_) {

@@ -51,11 +51,14 @@ bool keyMatches(const QString& storedDigest, const QString& key);
 // times that ... up to `longest`. A key with no failure for `longest` and no
 // lock left is forgotten. The table holds at most `capacity` keys: when full
 // it evicts a key whose lock has ended (the least recently failed first), so
-// a flood of new keys cannot lift the locks that hold.
+// a flood of new keys cannot lift the locks that hold. With `leakEvery` the
+// count also drops by one per such period, so a steady rate of one per
+// `leakEvery` is never locked and bursts of `free` pass (a rate limit).
 class FailureTable {
 public:
     using Clock = std::chrono::steady_clock;
-    FailureTable(int free, Clock::duration firstDelay, Clock::duration longest, int capacity);
+    FailureTable(int free, Clock::duration firstDelay, Clock::duration longest, int capacity,
+                 Clock::duration leakEvery = Clock::duration::zero());
 
     bool locked(const QString& key, Clock::time_point now);
     void fail(const QString& key, Clock::time_point now);
@@ -65,7 +68,7 @@ public:
 private:
     struct Entry {
         int failures = 0;
-        Clock::time_point last, lockedUntil;
+        Clock::time_point last, lockedUntil, leakFrom;
         std::list<QString>::iterator order;
     };
     bool stale(const Entry& e, Clock::time_point now) const;
@@ -73,7 +76,9 @@ private:
     void erase(QHash<QString, Entry>::iterator it);
 
     int free_;
-    Clock::duration firstDelay_, longest_;
+    void leak(Entry& e, Clock::time_point now) const;
+
+    Clock::duration firstDelay_, longest_, leakEvery_;
     int capacity_;
     QHash<QString, Entry> entries_;
     std::list<QString> order_; // least recently failed first

@@ -800,10 +800,40 @@ BoardEntry entryFrom(const Row& r) {
 }
 } // namespace
 
+namespace {
+
+// The member has completed more cycles than he has entries on the board.
+bool cycleLeft(SqlRepository::Connection& c, int board, const Repository::AwardRule& rule) {
+    const qint64 games = c.number("SELECT kon FROM member_stats WHERE member_id = ? AND game = ?",
+                                  {rule.memberId, rule.game});
+    const qint64 entries = c.number("SELECT COUNT(*) FROM entries WHERE board = ? AND"
+                                    " member_id = ?",
+                                    {board, rule.memberId});
+    return entries < games / std::max(rule.cycleGames, 1);
+}
+
+// Drops the entries ranked after the first `keep` (at most one per write
+// once the board is full, as each write adds one).
+void trimBoard(SqlRepository::Connection& c, int board, int keep) {
+    const auto last = c.one("SELECT score, id FROM entries WHERE board = ?"
+                            " ORDER BY score DESC, id ASC LIMIT 1 OFFSET ?",
+                            {board, keep});
+    if (!last)
+        return;
+    c.run("DELETE FROM entries WHERE board = ? AND (score < ? OR (score = ? AND id >= ?))",
+          {board, last->at(0), last->at(0), last->at(1)});
+}
+
+} // namespace
+
 BoardEntry SqlRepository::addEntry(const BoardEntry& in, bool numbered, int keep,
                                    const AwardRule& award) {
     BoardEntry e = in;
     inTransaction(Access::Write, [&](Connection& c) {
+        if (award.memberId && !cycleLeft(c, e.board, award)) {
+            e.place = 0;
+            return;
+        }
         if (numbered) {
             e.score = c.number("INSERT INTO board_numbers (board, last) VALUES (?, 1)"
                                " ON CONFLICT (board) DO UPDATE SET last = board_numbers.last + 1"
@@ -814,11 +844,14 @@ BoardEntry SqlRepository::addEntry(const BoardEntry& in, bool numbered, int keep
                         " r10, member_id) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id",
                         {e.board, e.score, e.nick, e.country, e.city, e.r07, e.r08, e.r09, e.r10,
                          award.memberId ? QVariant(award.memberId) : QVariant()});
-        e.place = c.number("SELECT COUNT(*) + 1 FROM entries WHERE board = ? AND (score > ?"
-                           " OR (score = ? AND id < ?))",
-                           {e.board, e.score, e.score, e.id});
+        // Counted along the rank index, never past the kept entries.
+        e.place = c.number("SELECT COUNT(*) + 1 FROM (SELECT 1 FROM entries WHERE board = ?"
+                           " AND (score > ? OR (score = ? AND id < ?)) LIMIT ?) AS ahead",
+                           {e.board, e.score, e.score, e.id, keep});
         if (numbered && keep > 0)
             c.run("DELETE FROM entries WHERE board = ? AND score <= ?", {e.board, e.score - keep});
+        else if (keep > 0)
+            trimBoard(c, e.board, keep);
         const qint64 amount = e.place == 1    ? award.firstPlace
                               : e.place <= 10 ? award.topTenPlace
                                               : 0;

@@ -32,9 +32,10 @@ const char* TopTen = clubpaths::TopTen;
 
 // The test suite hashes at libsodium's minimum Argon2id strength to stay fast;
 // DefaultStrengthIsInteractive checks the real default.
-// Tests create many members from one address.
+// Tests create many members and write many entries from one address.
 const QString FastHashes =
-    QStringLiteral("[security]\nhash_strength=minimum\n[members]\nper_address=1000\n");
+    QStringLiteral("[security]\nhash_strength=minimum\n[members]\nper_address=1000\n"
+                   "[boards]\nwrites_per_address=1000000\n");
 
 struct Member {
     QString nick, pw = "secret1", city = "Paris";
@@ -80,6 +81,11 @@ protected:
         return splitFields(dollarPayload(r.text).value_or(QString()));
     }
     // Best, Kon, Win, Won, Nih, Sco, KonL, WinL, WonL, NihL, ScoL, R1 after the rating.
+    // Statistics with `cycles` complete cycles of ten games: that many club
+    // entries on board 325.
+    bool completeCycles(const Member& m, int cycles) {
+        return writeStats(m, {0, 10 * cycles, 5 * cycles, 5 * cycles, 0, 0, 0, 0, 0, 0, 0, 0}, 0);
+    }
     bool writeStats(const Member& m, const std::array<qint64, 12>& v, double rating) {
         QStringList values{m.nick, m.pw, writeDecimal(rating)};
         for (qint64 x : v)
@@ -259,20 +265,33 @@ TEST_P(Club, BareAdditionIsRefusedAndAwardsComeWithClubEntries) {
     EXPECT_TRUE(hasMarker(club->send(Request::AddToBalance, {"Rich", "1000"}).text, "no"));
     EXPECT_EQ(balance("Rich"), 0);
 
-    // Board 325: place 1 earns 25, places 2 to 10 earn 10, later places nothing.
-    EXPECT_EQ(writeEntry(325, "Rich", "Paris", 50, "secret1"), 1);
+    // Board 325: place 1 earns 25, places 2 to 10 earn 10, later places
+    // nothing; one entry per completed cycle, its score within ±10.
+    ASSERT_TRUE(completeCycles(m, 3));
+    ASSERT_TRUE(completeCycles(o, 8));
+    EXPECT_EQ(writeEntry(325, "Rich", "Paris", 10, "secret1"), 1);
     EXPECT_EQ(balance("Rich"), 25);
-    EXPECT_EQ(writeEntry(325, "Rich", "Paris", 40, "secret1"), 2);
+    EXPECT_EQ(writeEntry(325, "Rich", "Paris", 9, "secret1"), 2);
     EXPECT_EQ(balance("Rich"), 35);
     for (int i = 0; i < 8; ++i)
-        ASSERT_EQ(writeEntry(325, "Other", "Paris", 100 + i, "secret1"), 1);
+        ASSERT_EQ(writeEntry(325, "Other", "Paris", 10, "secret1"), 2 + i);
+    EXPECT_EQ(balance("Other"), 80);
     EXPECT_EQ(writeEntry(325, "Rich", "Paris", 1, "secret1"), 11);
     EXPECT_EQ(balance("Rich"), 35);
-    // Without or with a wrong password nothing is written or granted.
-    EXPECT_EQ(writeEntry(325, "Rich", "Paris", 500), -1);
-    EXPECT_EQ(writeEntry(325, "Rich", "Paris", 500, "wrong1"), -1);
+    // Without or with a wrong password, past the cycles played or past what a
+    // cycle can score, nothing is written or granted.
+    ASSERT_TRUE(completeCycles(m, 5));
+    EXPECT_EQ(writeEntry(325, "Rich", "Paris", 5), -1);
+    EXPECT_EQ(writeEntry(325, "Rich", "Paris", 5, "wrong1"), -1);
+    EXPECT_EQ(writeEntry(325, "Rich", "Paris", 11, "secret1"), -1);
+    EXPECT_EQ(writeEntry(325, "Rich", "Paris", -11, "secret1"), -1);
+    EXPECT_EQ(writeEntry(325, "Other", "Paris", 10, "secret1"), -1); // 8 cycles, 8 entries
     EXPECT_EQ(balance("Rich"), 35);
     EXPECT_EQ(numberAfterLastDollar(club->send(Request::CountEntries, {"325"}).text), 11);
+    // The cycles left are still there.
+    EXPECT_EQ(writeEntry(325, "Rich", "Paris", -10, "secret1"), 12);
+    EXPECT_EQ(writeEntry(325, "Rich", "Paris", 0, "secret1"), 12);
+    EXPECT_EQ(writeEntry(325, "Rich", "Paris", 0, "secret1"), -1);
 }
 
 TEST_P(Club, TransferIsOneCheckedStep) {
@@ -280,6 +299,7 @@ TEST_P(Club, TransferIsOneCheckedStep) {
     const Member a{"Giver"}, b{"Taker"};
     ASSERT_EQ(createMember(a), 0);
     ASSERT_EQ(createMember(b), 0);
+    ASSERT_TRUE(completeCycles(a, 1));
     ASSERT_EQ(writeEntry(325, "Giver", "Paris", 10, "secret1"), 1); // 25 Fyns
 
     HttpReply r = transfer(a, "Taker", "20");
@@ -316,6 +336,7 @@ TEST_P(Club, ConcurrentTransfersNeverOverdraw) {
     start();
     const Member a{"Payer"};
     ASSERT_EQ(createMember(a), 0);
+    ASSERT_TRUE(completeCycles(a, 1));
     ASSERT_EQ(writeEntry(325, "Payer", "Paris", 10, "secret1"), 1); // 25 Fyns
     const int n = 8;
     for (int i = 0; i < n; ++i)

@@ -28,7 +28,7 @@ TEST_P(Durability, AcknowledgedWritesSurviveSigkill) {
         if (ClubProcess::postgresAdminUrl(&why).isEmpty())
             GTEST_SKIP() << why.toStdString();
     }
-    ClubProcess club(GetParam());
+    ClubProcess club(GetParam(), QStringLiteral("[boards]\nwrites_per_address=100000000\n"));
     ASSERT_TRUE(club.start()) << club.log().toStdString();
 
     std::mutex mutex;

@@ -81,6 +81,23 @@ TEST(FailureTable, AFloodOfNewKeysEvictsEndedLocksNotHoldingOnes) {
     EXPECT_TRUE(full.locked("d", T0 + 3s));
 }
 
+// With a leak the table is a rate limit: one per period goes on for ever,
+// a burst of the free ones passes, one more is locked.
+TEST(FailureTable, ALeakingCountLetsASteadyRateThrough) {
+    FailureTable t(3, 10s, 60s, 100, 10s);
+    Clock::time_point now = T0;
+    for (int i = 0; i < 50; ++i, now += 10s) {
+        EXPECT_FALSE(t.locked("k", now)) << i;
+        t.fail("k", now);
+    }
+    t.fail("k", now);
+    t.fail("k", now);
+    EXPECT_FALSE(t.locked("k", now));
+    t.fail("k", now);
+    EXPECT_TRUE(t.locked("k", now));
+    EXPECT_FALSE(t.locked("k", now + 20s));
+}
+
 TEST(LoginGuard, StrangersLockOnlyThemselvesAndKnownAddressesAreSpared) {
     Clock::time_point now = T0;
     LoginGuard guard({3, 10, 20, 60s, 900s, 1000}, [&] { return now; });
@@ -167,6 +184,10 @@ TEST_F(Limits, AStrangerCannotLockTheOwnerOut) {
     const HttpReply t =
         club->sendFrom("10.0.0.1", Request::Transfer, {"Owner", "secret1", "Friend", "1"});
     EXPECT_EQ(numberAfterLastDollar(t.text), 3) << t.text.toStdString();
+    const HttpReply stats = club->sendFrom("10.0.0.1", Request::WriteStats,
+                                           {"Owner", "secret1", "0", "0", "10", "5", "5", "0", "0",
+                                            "0", "0", "0", "0", "0", "0", "#"});
+    EXPECT_TRUE(hasMarker(stats.text, "ok")) << stats.text.toStdString();
     const HttpReply e =
         club->sendFrom("10.0.0.1", Request::WriteMemberEntry,
                        {"325", "Owner", "secret1", "Oslo", "1-030", "10", "M", "4.0", "#", "#"});
@@ -239,6 +260,47 @@ TEST_F(Limits, BusyPasswordHashingAnswers503AtOnce) {
     EXPECT_EQ(other, 0);
     EXPECT_EQ(club->get("/health").status, 200);
     EXPECT_EQ(club->send(Request::ReadMember, {"Busy", "secret1"}).status, 200);
+}
+
+// A score board keeps its best entries; one below them gets the place after
+// the last kept and is not kept.
+TEST_F(Limits, BoardsKeepTheirBestEntries) {
+    start("[boards]\nkeep=10\nwrites_per_address=1000\n");
+    const auto write = [&](int score) {
+        return numberAfterLastDollar(
+            club->send(Request::WriteEntry,
+                       {"25", "Ann", "Oslo", "1-001", QString::number(score), "M", "4.0", "#", "#"})
+                .text);
+    };
+    for (int score = 1; score <= 15; ++score)
+        EXPECT_EQ(write(score), 1);
+    const auto count = [&] {
+        return numberAfterLastDollar(club->send(Request::CountEntries, {"25"}).text);
+    };
+    EXPECT_EQ(count(), 10);
+    EXPECT_EQ(write(0), 11);
+    EXPECT_EQ(count(), 10);
+    EXPECT_EQ(write(100), 1);
+    EXPECT_EQ(count(), 10);
+    EXPECT_EQ(club->query("SELECT MIN(score) FROM entries WHERE board = 25").toInt(), 7);
+    const QStringList top = dollarRecords(club->send(Request::ReadBoard, {"25"}).text);
+    ASSERT_EQ(top.size(), 10);
+    EXPECT_EQ(splitFields(top[0])[3], "100");
+}
+
+// Board writes per address: a burst of the allowance, then 429; another
+// address writes on.
+TEST_F(Limits, BoardWritesPerAddressAreLimited) {
+    start("[boards]\nwrites_per_address=5\nwrites_window_seconds=600\n");
+    const auto write = [&](const QString& from) {
+        return club->sendFrom(from, Request::WriteEntry,
+                              {"100", "Ann", "Oslo", "1-001", "0", "M", "4.0", "#", "hello"});
+    };
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(numberAfterLastDollar(write("10.0.0.7").text), 1) << i;
+    EXPECT_EQ(write("10.0.0.7").status, 429);
+    EXPECT_EQ(numberAfterLastDollar(write("10.0.0.8").text), 1);
+    EXPECT_EQ(numberAfterLastDollar(club->send(Request::CountEntries, {"100"}).text), 6);
 }
 
 int main(int argc, char** argv) {
