@@ -53,7 +53,7 @@ struct ClubConfig {
     int clubBoard = 325;
     int awardFirst = 25, awardTopTen = 10;
     int cycleGames = 10;       // a club cycle; its score is within ± this
-    int boardKeep = 10000;     // entries a score board keeps
+    int boardKeep = 1000;      // entries a score board keeps (as many as the chat)
     int writesPerAddress = 60; // board writes per address before each further one waits
     int writesWindowSeconds = 60;
 

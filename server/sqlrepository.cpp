@@ -812,8 +812,12 @@ bool cycleLeft(SqlRepository::Connection& c, int board, const Repository::AwardR
     return entries < games / std::max(rule.cycleGames, 1);
 }
 
-// Drops the entries ranked after the first `keep` (at most one per write
-// once the board is full, as each write adds one).
+// Boards are trimmed on every TrimEvery-th entry (by id) only, so the walk to
+// the keep-th entry is shared by many writes; between trims a board holds a
+// few dozen entries more than it keeps.
+constexpr qint64 TrimEvery = 32;
+
+// Drops the entries ranked after the first `keep`.
 void trimBoard(SqlRepository::Connection& c, int board, int keep) {
     const auto last = c.one("SELECT score, id FROM entries WHERE board = ?"
                             " ORDER BY score DESC, id ASC LIMIT 1 OFFSET ?",
@@ -850,7 +854,7 @@ BoardEntry SqlRepository::addEntry(const BoardEntry& in, bool numbered, int keep
                            {e.board, e.score, e.score, e.id, keep});
         if (numbered && keep > 0)
             c.run("DELETE FROM entries WHERE board = ? AND score <= ?", {e.board, e.score - keep});
-        else if (keep > 0)
+        else if (keep > 0 && e.id % TrimEvery == 0)
             trimBoard(c, e.board, keep);
         const qint64 amount = e.place == 1    ? award.firstPlace
                               : e.place <= 10 ? award.topTenPlace

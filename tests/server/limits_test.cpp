@@ -262,8 +262,8 @@ TEST_F(Limits, BusyPasswordHashingAnswers503AtOnce) {
     EXPECT_EQ(club->send(Request::ReadMember, {"Busy", "secret1"}).status, 200);
 }
 
-// A score board keeps its best entries; one below them gets the place after
-// the last kept and is not kept.
+// A score board keeps its best entries (trimmed on every 32nd entry); the
+// place of an entry below them is the one after the last kept.
 TEST_F(Limits, BoardsKeepTheirBestEntries) {
     start("[boards]\nkeep=10\nwrites_per_address=1000\n");
     const auto write = [&](int score) {
@@ -272,20 +272,21 @@ TEST_F(Limits, BoardsKeepTheirBestEntries) {
                        {"25", "Ann", "Oslo", "1-001", QString::number(score), "M", "4.0", "#", "#"})
                 .text);
     };
-    for (int score = 1; score <= 15; ++score)
-        EXPECT_EQ(write(score), 1);
     const auto count = [&] {
         return numberAfterLastDollar(club->send(Request::CountEntries, {"25"}).text);
     };
-    EXPECT_EQ(count(), 10);
+    for (int score = 1; score <= 100; ++score)
+        ASSERT_EQ(write(score), 1);
+    EXPECT_EQ(count(), 14); // trimmed to 10 at the 96th, then four more
     EXPECT_EQ(write(0), 11);
-    EXPECT_EQ(count(), 10);
-    EXPECT_EQ(write(100), 1);
-    EXPECT_EQ(count(), 10);
-    EXPECT_EQ(club->query("SELECT MIN(score) FROM entries WHERE board = 25").toInt(), 7);
     const QStringList top = dollarRecords(club->send(Request::ReadBoard, {"25"}).text);
     ASSERT_EQ(top.size(), 10);
     EXPECT_EQ(splitFields(top[0])[3], "100");
+    EXPECT_EQ(splitFields(top[9])[3], "91");
+    for (int i = 0; i < 27; ++i) // up to the 128th entry
+        write(50);
+    EXPECT_EQ(count(), 10);
+    EXPECT_EQ(club->query("SELECT MIN(score) FROM entries WHERE board = 25").toInt(), 91);
 }
 
 // Board writes per address: a burst of the allowance, then 429; another
