@@ -1,11 +1,15 @@
 // A bounded load generator for talvern-club: N keep-alive connections on
 // loopback send a read mix or a write mix for a fixed time, then report
-// requests per second and the 50th/99th percentile latency.
+// requests per second and the 50th/99th percentile latency. Two attack mixes
+// hit the password hashing: "login" (right passwords, each one a full hash
+// check) and "create" (new members). With --probe a separate client asks
+// /health every 100 ms meanwhile and reports how long it waited.
 //
-//   club_load --port 8470 --connections 50 --seconds 5 --mix read|write [--prepare]
+//   club_load --port 8470 --connections 50 --seconds 5 --mix read|write|login|create
+//             [--prepare] [--probe]
 
 #include "core/clubpaths.h"
-#include "core/wire.h"
+#include "core/clubrequests.h"
 
 #include <httplib.h>
 
@@ -13,7 +17,9 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,6 +36,8 @@ struct Options {
     double seconds = 5;
     std::string mix = "read";
     bool prepare = false;
+    bool probe = false;
+    bool attack() const { return mix == "login" || mix == "create"; }
 };
 
 struct Call {
@@ -39,109 +47,80 @@ struct Call {
 
 const char* Key = "Bench0Key1Bench2Key3Bench4Key5";
 
-std::string body(const wire::FormFields& f, wire::BodyForm form, const char* tail = "") {
-    return wire::buildBody(f, form, tail).toStdString();
+using clubrequests::Request;
+
+// A request of the catalog with the values of its free fields in order.
+Call call(Request request, const QStringList& values) {
+    const auto& spec = clubrequests::spec(request);
+    const auto body = clubrequests::buildRequestBody(spec, values);
+    if (!body) {
+        std::fprintf(stderr, "club_load: wrong values for %s\n", spec.name);
+        std::exit(2);
+    }
+    return {clubrequests::pagePath(spec.page), body->toStdString()};
 }
 
 std::vector<Call> readMix() {
-    using wire::BodyForm;
     return {
-        {clubpaths::TopTen, body({{"gid", "25"}}, BodyForm::Encoded)},
-        {clubpaths::TopTen, body({{"rgid", "25"}}, BodyForm::Encoded)},
-        {clubpaths::TopTen, body({{"gid", "100"}}, BodyForm::Encoded)},
-        {clubpaths::Stat, body({{"vid", "25"}}, BodyForm::Encoded)},
-        {clubpaths::Stat, body({{"gid", "25"}}, BodyForm::Encoded)},
-        {clubpaths::Stat, body({{"sid", "25"}}, BodyForm::Encoded)},
-        {clubpaths::Account, body({{"lotavkon", "0"}}, BodyForm::Encoded)},
-        {clubpaths::Account, body({{"lotavrating", "1.5"}}, BodyForm::Plain)},
-        {clubpaths::Account,
-         body({{"nick", "Bencher"}, {"labelinforead", "0"}}, BodyForm::Encoded)},
-        {clubpaths::Account, body({{"nick", "Bencher"}, {"labelfynread", "0"}}, BodyForm::Encoded)},
+        call(Request::ReadBoard, {"25"}),        call(Request::CountEntries, {"25"}),
+        call(Request::ReadBoard, {"100"}),       call(Request::ListTables, {"25"}),
+        call(Request::ReadWorld, {"25"}),        call(Request::TopAccounts, {"25"}),
+        call(Request::TopMembers, {}),           call(Request::PlaceOfRating, {"1.5"}),
+        call(Request::ReadProfile, {"Bencher"}), call(Request::ReadBalance, {"Bencher"}),
     };
 }
 
 std::vector<Call> writeMix(int thread) {
-    using wire::BodyForm;
     const QString nick = QStringLiteral("Load%1").arg(thread);
-    wire::FormFields game{{"gid", "25"}};
+    QStringList game{"25"};
     for (int i = 1; i <= 12; ++i)
-        game.append(wire::FormField(QStringLiteral("R%1").arg(i), i == 1 ? "1" : "0"));
+        game << (i == 1 ? "1" : "0");
     const auto entry = [&](const char* board, const char* score, const char* r10) {
-        return body({{"gid", board},
-                     {"nick", nick},
-                     {"city", "Oslo"},
-                     {"country", "1-001"},
-                     {"score", score},
-                     {"R7", "M"},
-                     {"R8", "4.0"},
-                     {"R9", "12_00_00"},
-                     {"R10", r10}},
-                    BodyForm::Plain, "*");
+        return call(Request::WriteEntry,
+                    {board, nick, "Oslo", "1-001", score, "M", "4.0", "12_00_00", r10});
     };
     return {
-        {clubpaths::TopTen, entry("100", "0", "Hello_from_the_load_test")},
-        {clubpaths::TopTen, entry("25", "37", "#")},
-        {clubpaths::Stat, body(game, BodyForm::Plain)},
-        {clubpaths::Stat, body({{"gid", "25"}, {"stat1", "1"}, {"stat2", "0"}}, BodyForm::Plain)},
-        {clubpaths::Stat, body({{"qid", "25"},
-                                {"nick", nick},
-                                {"keyx", Key},
-                                {"rating", "1000"},
-                                {"sessions", "1"},
-                                {"date2", "15.12.2025"}},
-                               BodyForm::Plain)},
+        entry("100", "0", "Hello_from_the_load_test"),
+        entry("25", "37", "#"),
+        call(Request::ReportGame, game),
+        call(Request::ReportStart, {"25", "0"}),
+        call(Request::UpdateRating, {"25", nick, Key, "1000", "1", "15.12.2025"}),
     };
 }
 
 bool prepare(const Options& o) {
     httplib::Client c(o.host, o.port);
-    const auto post = [&](const char* page, const std::string& b) {
-        auto r = c.Post(page, b, "application/x-www-form-urlencoded");
+    const auto post = [&](const Call& call) {
+        auto r = c.Post(call.page, call.body, "application/x-www-form-urlencoded");
         return r && r->status == 200;
     };
-    using wire::BodyForm;
-    bool ok = post(clubpaths::Account, body({{"nick", "Bencher"},
-                                             {"pw", "bench123"},
-                                             {"city", "Oslo"},
-                                             {"country1", "Norway"},
-                                             {"country2", "1-030"},
-                                             {"sex", "M"},
-                                             {"email", "b@b.no"},
-                                             {"dater", "15.12.2025"},
-                                             {"R01", "xxx"},
-                                             {"R02", "xxx"},
-                                             {"R03", "xxx"},
-                                             {"R04", "0"},
-                                             {"R05", "0"},
-                                             {"R06", "0"}},
-                                            BodyForm::Plain));
+    bool ok = post(
+        call(Request::CreateMember, {"Bencher", "bench123", "Oslo", "Norway", "1-030", "M",
+                                     "b@b.no", "15.12.2025", "xxx", "xxx", "xxx", "0", "0", "0"}));
     // One tournament account per connection, as every player updates his own.
     for (int i = 0; i < 100 && ok; ++i) {
-        ok = post(clubpaths::Stat, body({{"pid", "25"},
-                                         {"nick", QStringLiteral("Load%1").arg(i)},
-                                         {"country", "1-030"},
-                                         {"city", "Oslo"},
-                                         {"sex", "M"},
-                                         {"email", "b@b.no"},
-                                         {"keyx", Key},
-                                         {"date1", "15.12.2025"},
-                                         {"rating", "1000"},
-                                         {"sessions", "0"},
-                                         {"date2", "0"},
-                                         {"R13", "0"},
-                                         {"R14", "0"},
-                                         {"R15", "#"}},
-                                        BodyForm::Plain, "*"));
+        ok = post(call(Request::RegisterAccount,
+                       {"25", QStringLiteral("Load%1").arg(i), "1-030", "Oslo", "M", "b@b.no", Key,
+                        "15.12.2025", "1000", "0", "0", "0", "0", "#"}));
     }
     for (int i = 0; i < 200; ++i) // a board with some history to rank against
-        post(clubpaths::TopTen, writeMix(i % 50)[1].body);
+        post(writeMix(i % 50)[1]);
     return ok;
 }
 
 struct Result {
     std::vector<double> latencies; // milliseconds
     long errors = 0;
+    std::map<int, long> statuses; // attack mixes: replies by status
 };
+
+Call attackCall(const Options& o, int index, size_t i) {
+    if (o.mix == "login")
+        return call(Request::ReadMember, {"Bencher", "bench123"});
+    return call(Request::CreateMember,
+                {QStringLiteral("C%1x%2").arg(index).arg(i), "bench123", "Oslo", "Norway", "1-030",
+                 "M", "c@b.no", "15.12.2025", "xxx", "xxx", "xxx", "0", "0", "0"});
+}
 
 void run(const Options& o, int index, Clock::time_point end, Result& out) {
     httplib::Client c(o.host, o.port);
@@ -151,17 +130,36 @@ void run(const Options& o, int index, Clock::time_point end, Result& out) {
     const std::vector<Call> calls = o.mix == "read" ? readMix() : writeMix(index);
     out.latencies.reserve(100000);
     for (size_t i = index; Clock::now() < end; ++i) {
-        const Call& call = calls[i % calls.size()];
+        const Call call = o.attack() ? attackCall(o, index, i) : calls[i % calls.size()];
         const auto t0 = Clock::now();
         auto r = c.Post(call.page, call.body, "application/x-www-form-urlencoded");
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-        if (!r || r->status != 200) {
+        if (r && o.attack()) {
+            ++out.statuses[r->status];
+            out.latencies.push_back(ms);
+        } else if (!r || r->status != 200) {
             if (out.errors++ == 0)
                 std::fprintf(stderr, "club_load: %s\n",
                              r ? ("status " + std::to_string(r->status)).c_str()
                                : httplib::to_string(r.error()).c_str());
         } else
             out.latencies.push_back(ms);
+    }
+}
+
+// /health every 100 ms until the end, each on a new connection as a
+// monitor would.
+void probe(const Options& o, Clock::time_point end, Result& out) {
+    while (Clock::now() < end) {
+        httplib::Client c(o.host, o.port);
+        c.set_read_timeout(30, 0);
+        const auto t0 = Clock::now();
+        auto r = c.Get("/health");
+        out.latencies.push_back(
+            std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+        if (!r || r->status != 200)
+            ++out.errors;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
 }
 
@@ -187,10 +185,12 @@ bool parse(int argc, char** argv, Options& o) {
             o.mix = argv[++i];
         else if (a == "--prepare")
             o.prepare = true;
+        else if (a == "--probe")
+            o.probe = true;
         else
             return false;
     }
-    return o.mix == "read" || o.mix == "write";
+    return o.mix == "read" || o.mix == "write" || o.attack();
 }
 
 } // namespace
@@ -198,8 +198,9 @@ bool parse(int argc, char** argv, Options& o) {
 int main(int argc, char** argv) {
     Options o;
     if (!parse(argc, argv, o)) {
-        std::fprintf(stderr, "usage: club_load [--host H] [--port P] [--connections N] "
-                             "[--seconds S] [--mix read|write] [--prepare]\n");
+        std::fprintf(stderr,
+                     "usage: club_load [--host H] [--port P] [--connections N] "
+                     "[--seconds S] [--mix read|write|login|create] [--prepare] [--probe]\n");
         return 2;
     }
     if (o.prepare && !prepare(o)) {
@@ -213,19 +214,33 @@ int main(int argc, char** argv) {
                                  std::chrono::duration<double>(o.seconds));
     for (int i = 0; i < o.connections; ++i)
         threads.emplace_back(run, std::cref(o), i, end, std::ref(results[i]));
+    Result health;
+    if (o.probe)
+        threads.emplace_back(probe, std::cref(o), end, std::ref(health));
     for (auto& t : threads)
         t.join();
     const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
     std::vector<double> all;
     long errors = 0;
+    std::map<int, long> statuses;
     for (const Result& r : results) {
         all.insert(all.end(), r.latencies.begin(), r.latencies.end());
         errors += r.errors;
+        for (const auto& [status, count] : r.statuses)
+            statuses[status] += count;
     }
     std::sort(all.begin(), all.end());
     std::printf("mix=%s connections=%d seconds=%.1f requests=%zu errors=%ld rps=%.0f "
                 "p50=%.2fms p99=%.2fms max=%.2fms\n",
                 o.mix.c_str(), o.connections, elapsed, all.size(), errors, all.size() / elapsed,
                 percentile(all, 0.50), percentile(all, 0.99), all.empty() ? 0 : all.back());
+    for (const auto& [status, count] : statuses)
+        std::printf("  status %d: %ld\n", status, count);
+    if (o.probe) {
+        std::sort(health.latencies.begin(), health.latencies.end());
+        std::printf("  /health meanwhile: probes=%zu failed=%ld p50=%.2fms max=%.2fms\n",
+                    health.latencies.size(), health.errors, percentile(health.latencies, 0.5),
+                    health.latencies.empty() ? 0 : health.latencies.back());
+    }
     return errors == 0 ? 0 : 1;
 }

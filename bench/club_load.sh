@@ -20,10 +20,14 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# The benchmark writes from one address far beyond a player's rate.
+printf '[boards]\nwrites_per_address=100000000\n' >"$WORK/club.ini"
+
 run_backend() {
     local name=$1 db=$2
-    "$BUILD/server/talvern-club" --listen 127.0.0.1:$PORT --db "$db" --threads "$THREADS" \
-        2>"$WORK/$name.log" &
+    "$BUILD/server/talvern-club" --db "$db" --init 2>"$WORK/$name.log"
+    "$BUILD/server/talvern-club" --config "$WORK/club.ini" --listen 127.0.0.1:$PORT --db "$db" \
+        --threads "$THREADS" 2>>"$WORK/$name.log" &
     SERVER_PID=$!
     for _ in $(seq 50); do curl -sf "http://127.0.0.1:$PORT/health" >/dev/null && break; sleep 0.1; done
     "$BUILD/bench/club_load" --port $PORT --prepare --seconds 0.5 --connections 2 >/dev/null

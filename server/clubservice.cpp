@@ -9,9 +9,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 #include <QSaveFile>
-#include <QSet>
 
 #include <cstdio>
 
@@ -66,242 +64,138 @@ QString n(qint64 v) {
 
 } // namespace
 
-// ---- Request table ---------------------------------------------------------------
-
-struct RequestSpec {
-    const char* kind;
-    Page page;
-    BodyForm form;
-    QStringList required;
-    QStringList optional;
-    bool starTail; // the body ends with "*" right after the last value
-    ClubService::Handler handler;
-};
+// ---- Requests and their handlers -----------------------------------------------------
 
 namespace {
 
-QStringList statFields(std::initializer_list<const char*> names) {
-    QStringList out;
-    for (const char* n : names)
-        out << QStringLiteral("g:") + QLatin1String(n);
-    return out;
-}
-
-const QStringList profileNames = {"namei",    "name2",   "about",      "telephone", "emailo",
-                                  "website",  "skype",   "ok",         "vk",        "telegram",
-                                  "facebook", "twitter", "instagramm", "youtube"};
 const int profileLimits[ProfileTexts] = {20, 20, 50, 20, 50, 50, 50, 50, 50, 50, 60, 50, 50, 50};
 
-QStringList counterNames() {
-    QStringList names{"gid"};
-    for (int i = 1; i <= 12; ++i)
-        names << QStringLiteral("R%1").arg(i);
+// The profile texts in the order of the write request, after nick, pw and
+// the marker.
+const QStringList& profileNames() {
+    static const QStringList names = [] {
+        QStringList out;
+        const auto& fields = clubrequests::spec(clubrequests::Request::WriteProfile).fields;
+        for (const auto& f : fields.mid(fields.size() - ProfileTexts))
+            out << f.name;
+        return out;
+    }();
     return names;
 }
 
 } // namespace
 
-struct RequestTable {
-    static const QList<RequestSpec>& all() {
-        using C = ClubService;
-        const auto P = BodyForm::Plain;
-        const auto E = BodyForm::Encoded;
-        static const QList<RequestSpec> specs = {
-            // Account page.
-            {"create-member",
-             Page::Account,
-             P,
-             {"nick", "pw", "city", "country1", "country2", "sex", "email", "dater", "R01", "R02",
-              "R03", "R04", "R05", "R06"},
-             {},
-             false,
-             &C::createMember},
-            {"read-member", Page::Account, E, {"nick", "pw", "label0"}, {}, false, &C::readMember},
-            {"count-members", Page::Account, P, {"label1"}, {}, false, &C::countMembers},
-            {"read-stats",
-             Page::Account,
-             E,
-             QStringList{"nick", "pw"} + statFields({"best"}),
-             {},
-             false,
-             &C::readStats},
-            {"write-stats",
-             Page::Account,
-             P,
-             QStringList{"nick", "pw"} +
-                 statFields({"rating", "best", "kon", "win", "won", "nih", "sco", "konl", "winl",
-                             "wonl", "nihl", "scol", "R1", "R2"}),
-             {},
-             false,
-             &C::writeStats},
-            {"place-of-rating",
-             Page::Account,
-             P,
-             statFields({"rating"}),
-             {},
-             false,
-             &C::placeOfRating},
-            {"top-members", Page::Account, E, statFields({"kon"}), {}, false, &C::topMembers},
-            {"read-profile",
-             Page::Account,
-             E,
-             {"nick", "labelinforead"},
-             {},
-             false,
-             &C::readProfile},
-            {"write-profile",
-             Page::Account,
-             P,
-             QStringList{"nick", "pw", "labelinfosave"} + profileNames,
-             {},
-             false,
-             &C::writeProfile},
-            {"read-balance",
-             Page::Account,
-             E,
-             {"nick", "labelfynread"},
-             {},
-             false,
-             &C::readBalance},
-            {"add-to-balance",
-             Page::Account,
-             P,
-             {"nick", "labelfynsave", "R04"},
-             {"pw"},
-             false,
-             &C::addToBalance},
-            {"transfer",
-             Page::Account,
-             P,
-             {"nick", "pw", "labelfyntransfer", "to", "amount"},
-             {},
-             false,
-             &C::transfer},
-            // Statistics page.
-            {"publish-table",
-             Page::Stat,
-             P,
-             {"vid", "nick", "rating", "ip", "port", "keyx", "R1", "R2", "R3"},
-             {},
-             true,
-             &C::publishTable},
-            {"list-tables", Page::Stat, E, {"vid"}, {}, false, &C::listTables},
-            {"remove-table", Page::Stat, P, {"wid", "nick", "keyx"}, {}, false, &C::removeTable},
-            {"register-account",
-             Page::Stat,
-             P,
-             {"pid", "nick", "country", "city", "sex", "email", "keyx", "date1", "rating",
-              "sessions", "date2", "R13", "R14", "R15"},
-             {},
-             true,
-             &C::registerAccount},
-            {"read-account", Page::Stat, P, {"pid", "nick", "keyx"}, {}, false, &C::readAccount},
-            {"update-rating",
-             Page::Stat,
-             P,
-             {"qid", "nick", "keyx", "rating", "sessions", "date2"},
-             {},
-             false,
-             &C::updateRating},
-            {"read-place", Page::Stat, P, {"tid", "nick", "keyx"}, {}, false, &C::readPlace},
-            {"top-accounts", Page::Stat, E, {"sid"}, {}, false, &C::topAccounts},
-            {"count-accounts", Page::Stat, E, {"uid"}, {}, false, &C::countAccounts},
-            {"read-world", Page::Stat, E, {"gid"}, {}, false, &C::readWorld},
-            {"report-start", Page::Stat, P, {"gid", "stat1", "stat2"}, {}, false, &C::reportStart},
-            {"report-like", Page::Stat, P, {"gid", "stat3", "stat4"}, {}, false, &C::reportLike},
-            {"report-game", Page::Stat, P, counterNames(), {}, false, &C::reportGame},
-            // Record board page.
-            {"read-board", Page::TopTen, E, {"gid"}, {}, false, &C::readBoard},
-            {"read-own", Page::TopTen, P, {"gid", "nick", "city"}, {}, false, &C::readOwnEntries},
-            {"count-entries", Page::TopTen, E, {"rgid"}, {}, false, &C::countEntries},
-            {"write-entry",
-             Page::TopTen,
-             P,
-             {"gid", "nick", "city", "country", "score", "R7", "R8", "R9", "R10"},
-             {"pw"},
-             true,
-             &C::writeEntry},
-        };
-        return specs;
+ClubService::Handler ClubService::handlerFor(clubrequests::Request id) {
+    using R = clubrequests::Request;
+    using C = ClubService;
+    switch (id) {
+    case R::CreateMember:
+        return &C::createMember;
+    case R::ReadMember:
+        return &C::readMember;
+    case R::CountMembers:
+        return &C::countMembers;
+    case R::ReadStats:
+        return &C::readStats;
+    case R::WriteStats:
+        return &C::writeStats;
+    case R::PlaceOfRating:
+        return &C::placeOfRating;
+    case R::TopMembers:
+        return &C::topMembers;
+    case R::ReadProfile:
+        return &C::readProfile;
+    case R::WriteProfile:
+        return &C::writeProfile;
+    case R::ReadBalance:
+        return &C::readBalance;
+    case R::AddToBalance:
+    case R::AddToBalanceWithPassword:
+        return &C::addToBalance;
+    case R::Transfer:
+        return &C::transfer;
+    case R::PublishTable:
+        return &C::publishTable;
+    case R::ListTables:
+        return &C::listTables;
+    case R::RemoveTable:
+        return &C::removeTable;
+    case R::RegisterAccount:
+        return &C::registerAccount;
+    case R::ReadAccount:
+        return &C::readAccount;
+    case R::UpdateRating:
+        return &C::updateRating;
+    case R::ReadPlace:
+        return &C::readPlace;
+    case R::TopAccounts:
+        return &C::topAccounts;
+    case R::CountAccounts:
+        return &C::countAccounts;
+    case R::ReadWorld:
+        return &C::readWorld;
+    case R::ReportStart:
+        return &C::reportStart;
+    case R::ReportLike:
+        return &C::reportLike;
+    case R::ReportGame:
+        return &C::reportGame;
+    case R::ReadBoard:
+        return &C::readBoard;
+    case R::ReadOwnEntries:
+        return &C::readOwnEntries;
+    case R::CountEntries:
+        return &C::countEntries;
+    case R::WriteEntry:
+    case R::WriteMemberEntry:
+        return &C::writeEntry;
     }
-
-    static const RequestSpec* find(Page page, const QSet<QString>& names) {
-        for (const RequestSpec& s : all()) {
-            if (s.page != page)
-                continue;
-            const QSet<QString> required(s.required.begin(), s.required.end());
-            if (!names.contains(required))
-                continue;
-            QSet<QString> rest = names - required;
-            const QSet<QString> optional(s.optional.begin(), s.optional.end());
-            if (rest.subtract(optional).isEmpty())
-                return &s;
-        }
-        return nullptr;
-    }
-};
-
-namespace {
-
-// Statistics fields carry the game identifier in front of their names
-// ("lotavrating="); they are renamed "g:rating" and the identifier kept.
-bool splitGameField(const QString& name, QString* game, QString* field) {
-    static const QRegularExpression re(QStringLiteral(
-        "^([a-z]{1,10}?)(rating|best|konl|kon|winl|win|wonl|won|nihl|nih|scol|sco|R1|R2)$"));
-    const auto m = re.match(name);
-    if (!m.hasMatch())
-        return false;
-    *game = m.captured(1);
-    *field = QStringLiteral("g:") + m.captured(2);
-    return true;
+    return nullptr;
 }
 
+namespace {
+// The time one board write of an address's allowance stands for.
+std::chrono::steady_clock::duration writeSlot(const ClubConfig& c) {
+    return std::chrono::seconds(c.writesWindowSeconds) / std::max(c.writesPerAddress, 1);
+}
 } // namespace
 
 ClubService::ClubService(Repository& repo, const ClubConfig& config)
-    : repo_(repo), config_(config), hasher_(config.hashStrength, config.hashParallel),
-      guard_(config.loginFailuresPerAccount, config.loginFailuresPerAddress,
-             std::chrono::seconds(config.loginWindowSeconds)) {}
+    : repo_(repo), config_(config),
+      loginHasher_(config.hashStrength, config.hashParallel, config.hashWaiting),
+      createHasher_(config.hashStrength, config.createHashParallel, config.hashWaiting),
+      guard_(LoginGuard::Limits{config.loginFailuresPerAccount, config.loginFailuresPerAddress,
+                                config.loginFailuresPerAccountAnywhere,
+                                std::chrono::seconds(config.loginFirstDelaySeconds),
+                                std::chrono::seconds(config.loginWindowSeconds),
+                                config.loginTableSize}),
+      creations_(config.membersPerAddress, std::chrono::seconds(config.membersWindowSeconds),
+                 std::chrono::seconds(config.membersWindowSeconds), config.loginTableSize),
+      boardWrites_(config.writesPerAddress, writeSlot(config),
+                   std::chrono::seconds(config.writesWindowSeconds), config.loginTableSize,
+                   writeSlot(config)) {}
 
 Reply ClubService::handle(Page page, const QByteArray& body, const QString& remoteAddress) {
     if (body.size() > config_.formMaxBytes)
         return Reply{413, QStringLiteral("bad"), "too-large"};
-    const auto raw = wire::splitBody(body);
-    if (!raw)
+    using Outcome = clubrequests::Recognised::Outcome;
+    const clubrequests::Recognised recognised = clubrequests::recognise(page, body);
+    if (recognised.outcome == Outcome::Unknown)
         return bad();
-    QSet<QString> names;
-    QList<QString> ordered;
-    QString game;
-    for (const auto& f : *raw) {
-        QString name = QString::fromLatin1(f.first);
-        QString g, renamed;
-        if (page == Page::Account && splitGameField(name, &g, &renamed)) {
-            if (!game.isEmpty() && g != game)
-                return bad();
-            game = g;
-            name = renamed;
-        }
-        if (names.contains(name))
-            return bad();
-        names.insert(name);
-        ordered << name;
-    }
-    const RequestSpec* definition = RequestTable::find(page, names);
-    if (!definition)
-        return bad();
+    const char* kind = recognised.request->name;
+    if (recognised.outcome == Outcome::Undecodable)
+        return Reply{400, QStringLiteral("bad"), kind};
     Request request;
-    request.game = game;
+    request.fields = recognised.values;
+    request.game = recognised.game;
     request.remote = remoteAddress;
-    for (int i = 0; i < raw->size(); ++i) {
-        auto value = wire::decodeValue(raw->at(i).second, definition->form);
-        if (!value)
-            return Reply{400, QStringLiteral("bad"), definition->kind};
-        if (definition->starTail && i == raw->size() - 1 && value->endsWith(u'*'))
-            value->chop(1);
-        request.fields.insert(ordered[i], *value);
+    Reply reply;
+    try {
+        reply = (this->*handlerFor(recognised.request->id))(request);
+    } catch (const HashersBusy&) {
+        reply = Reply{503, QStringLiteral("busy")};
     }
-    Reply reply = (this->*(definition->handler))(request);
-    reply.kind = definition->kind;
+    reply.kind = kind;
     return reply;
 }
 
@@ -310,12 +204,35 @@ ClubService::AuthResult ClubService::authenticate(const Request& r) {
     if (!guard_.allowed(nick, r.remote))
         return tooMany();
     auto member = check::nickname(nick, false) ? repo_.findMember(nick) : std::nullopt;
-    if (member && check::password(r["pw"]) && hasher_.verify(member->pwHash, r["pw"])) {
-        guard_.succeeded(nick);
+    if (member && check::password(r["pw"]) && loginHasher_.verify(member->pwHash, r["pw"])) {
+        guard_.succeeded(nick, r.remote);
         return *member;
     }
     guard_.failed(nick, r.remote);
     return no();
+}
+
+// Every attempt that reaches the hash counts, taken or not: past the free
+// ones an address waits a window between new members.
+bool ClubService::mayCreateMember(const QString& address) {
+    std::lock_guard lock(countersMutex_);
+    const auto now = std::chrono::steady_clock::now();
+    if (creations_.locked(address, now))
+        return false;
+    creations_.fail(address, now);
+    return true;
+}
+
+// An address writes `writes_per_address` entries per window, in bursts up
+// to that many; one pushing past it waits one write's time, then twice that
+// ... up to the window.
+bool ClubService::mayWriteEntry(const QString& address) {
+    std::lock_guard lock(countersMutex_);
+    const auto now = std::chrono::steady_clock::now();
+    if (boardWrites_.locked(address, now))
+        return false;
+    boardWrites_.fail(address, now);
+    return true;
 }
 
 bool ClubService::tournamentKeyOk(const QString& nick, const QString& key) {
@@ -350,7 +267,9 @@ Reply ClubService::createMember(const Request& r) {
     // A new member starts with an empty balance whatever the request says.
     if (repo_.findMember(m.nick))
         return text(QStringLiteral("is"));
-    m.pwHash = hasher_.hash(r["pw"]);
+    if (!mayCreateMember(r.remote))
+        return tooMany();
+    m.pwHash = createHasher_.hash(r["pw"]);
     return repo_.createMember(m) ? ok() : text(QStringLiteral("is"));
 }
 
@@ -394,25 +313,24 @@ Reply ClubService::writeStats(const Request& r) {
         return bad();
     GameStats s;
     const std::pair<const char*, qint64*> counters[] = {
-        {"g:best", &s.best}, {"g:kon", &s.kon},   {"g:win", &s.win},
-        {"g:won", &s.won},   {"g:nih", &s.nih},   {"g:konl", &s.konL},
-        {"g:winl", &s.winL}, {"g:wonl", &s.wonL}, {"g:nihl", &s.nihL}};
+        {"best", &s.best}, {"kon", &s.kon},   {"win", &s.win},   {"won", &s.won},  {"nih", &s.nih},
+        {"konl", &s.konL}, {"winl", &s.winL}, {"wonl", &s.wonL}, {"nihl", &s.nihL}};
     for (const auto& [name, target] : counters) {
         const auto v = check::integer(r[name], 0, 1000000000);
         if (!v)
             return bad();
         *target = *v;
     }
-    const auto sco = check::integer(r["g:sco"], -1000000000, 1000000000);
-    const auto scoL = check::integer(r["g:scol"], -1000000000, 1000000000);
-    const auto r1 = check::integer(r["g:R1"], -1000000000, 1000000000);
-    const auto rating = check::decimal(r["g:rating"], -1e9, 1e9);
-    if (!sco || !scoL || !r1 || !rating || !check::word(r["g:R2"], 20))
+    const auto sco = check::integer(r["sco"], -1000000000, 1000000000);
+    const auto scoL = check::integer(r["scol"], -1000000000, 1000000000);
+    const auto r1 = check::integer(r["R1"], -1000000000, 1000000000);
+    const auto rating = check::decimal(r["rating"], -1e9, 1e9);
+    if (!sco || !scoL || !r1 || !rating || !check::word(r["R2"], 20))
         return bad();
     s.sco = *sco;
     s.scoL = *scoL;
     s.r1 = *r1;
-    s.r2 = r["g:R2"];
+    s.r2 = r["R2"];
     auto auth = authenticate(r);
     if (auto* refusal = std::get_if<Reply>(&auth))
         return *refusal;
@@ -421,14 +339,14 @@ Reply ClubService::writeStats(const Request& r) {
 }
 
 Reply ClubService::placeOfRating(const Request& r) {
-    const auto rating = check::decimal(r["g:rating"], -1e12, 1e12);
+    const auto rating = check::decimal(r["rating"], -1e12, 1e12);
     if (!check::gameIdentifier(r.game) || !rating)
         return bad();
     return number(repo_.placeOfRating(r.game, *rating));
 }
 
 Reply ClubService::topMembers(const Request& r) {
-    if (!check::gameIdentifier(r.game) || r["g:kon"] != u"0")
+    if (!check::gameIdentifier(r.game) || r["kon"] != u"0")
         return bad();
     QStringList list;
     for (const TopMember& t : repo_.topMembers(r.game, 10))
@@ -454,7 +372,7 @@ Reply ClubService::readProfile(const Request& r) {
 Reply ClubService::writeProfile(const Request& r) {
     QStringList texts;
     for (int i = 0; i < ProfileTexts; ++i) {
-        const QString t = r.fields.value(profileNames[i]);
+        const QString t = r.fields.value(profileNames()[i]);
         if (!check::profileText(t, profileLimits[i]))
             return bad();
         texts << t;
@@ -725,11 +643,14 @@ Reply ClubService::writeEntry(const Request& r) {
     e.r09 = r["R9"];
     e.r10 = r["R10"];
     if (!board || !score || !check::nickname(e.nick, true) || !check::city(e.city) ||
+        (*board == config_.clubBoard && std::abs(*score) > config_.cycleGames) ||
         !check::countryCode(e.country) || !check::sex(e.r07) || !check::entryText(e.r08, 10) ||
         !check::entryText(e.r09, 40) || !check::entryText(e.r10, 80))
         return bad();
     e.board = *board;
     e.score = *score;
+    if (!mayWriteEntry(r.remote))
+        return tooMany();
     Repository::AwardRule award;
     if (e.board == config_.clubBoard) {
         // A club game's entry: only the member himself, and the server grants
@@ -739,11 +660,13 @@ Reply ClubService::writeEntry(const Request& r) {
         auto auth = authenticate(r);
         if (auto* refusal = std::get_if<Reply>(&auth))
             return *refusal;
-        award = {std::get<Member>(auth).id, config_.awardFirst, config_.awardTopTen};
+        award = {std::get<Member>(auth).id, config_.awardFirst, config_.awardTopTen,
+                 QLatin1String(clubrequests::GameIdentifier), config_.cycleGames};
     }
     const bool numbered = e.board == config_.chatBoard;
-    const BoardEntry stored = repo_.addEntry(e, numbered, config_.chatKeep, award);
-    return number(stored.place);
+    const BoardEntry stored =
+        repo_.addEntry(e, numbered, numbered ? config_.chatKeep : config_.boardKeep, award);
+    return stored.place > 0 ? number(stored.place) : no();
 }
 
 // ---- Avatars and the path list -----------------------------------------------------------
@@ -753,7 +676,7 @@ Reply ClubService::uploadAvatar(const QString& nick, const QString& password,
     const auto failed = [](int status) { return Reply{status, QStringLiteral("failed")}; };
     if (file.size() > config_.avatarMaxBytes)
         return failed(413);
-    const auto size = club::jpegFrameSize(file);
+    const auto size = club::decodedJpegSize(file);
     if (!size || *size != QSize(200, 250))
         return failed(415);
     Request r;

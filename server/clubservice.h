@@ -1,24 +1,27 @@
 #pragma once
 // Every request of the club's pages, independent of HTTP: a form body comes
 // in, the reply text (code page 1251) and a status go out. A request is told
-// apart by the exact set of its field names.
+// apart by the exact set of its field names (core/clubrequests.h); each
+// request of the catalog has its handler here.
 
 #include "config.h"
 #include "repository.h"
 #include "security.h"
 
+#include "core/clubrequests.h"
 #include "core/wire.h"
 
 #include <QByteArray>
 #include <QHash>
 #include <QString>
 
+#include <mutex>
 #include <optional>
 #include <variant>
 
 namespace talvern::club {
 
-enum class Page { Account, Stat, TopTen };
+using clubrequests::Page;
 
 struct Reply {
     int status = 200;
@@ -47,9 +50,12 @@ public:
         QString operator[](const char* name) const { return fields.value(QLatin1String(name)); }
     };
     using Handler = Reply (ClubService::*)(const Request&);
+    static Handler handlerFor(clubrequests::Request id);
 
 private:
     using AuthResult = std::variant<Member, Reply>;
+    bool mayCreateMember(const QString& address);
+    bool mayWriteEntry(const QString& address);
     AuthResult authenticate(const Request& r);
     bool tournamentKeyOk(const QString& nick, const QString& key);
 
@@ -88,10 +94,12 @@ private:
 
     Repository& repo_;
     const ClubConfig& config_;
-    PasswordHasher hasher_;
+    PasswordHasher loginHasher_;  // password checks
+    PasswordHasher createHasher_; // new members' hashes: apart, so sign-ups never stall log-ins
     LoginGuard guard_;
-
-    friend struct RequestTable;
+    std::mutex countersMutex_;
+    FailureTable creations_;   // new members per address
+    FailureTable boardWrites_; // board entries per address
 };
 
 } // namespace talvern::club

@@ -103,12 +103,24 @@ std::optional<ClubConfig> ClubConfig::load(const QString& file, QString* error) 
     r.number("limits/max_transfer", c.maxTransfer, 1, 1000000000);
     r.number("limits/login_failures_per_account", c.loginFailuresPerAccount, 1, 100000);
     r.number("limits/login_failures_per_address", c.loginFailuresPerAddress, 1, 100000);
+    r.number("limits/login_failures_per_account_anywhere", c.loginFailuresPerAccountAnywhere, 1,
+             1000000);
+    r.number("limits/login_first_delay_seconds", c.loginFirstDelaySeconds, 1, 3600);
     r.number("limits/login_window_seconds", c.loginWindowSeconds, 1, 86400);
+    r.number("limits/login_table_size", c.loginTableSize, 10, 10000000);
     r.number("boards/chat", c.chatBoard, 1, 100000);
     r.number("boards/club", c.clubBoard, 1, 100000);
+    r.number("boards/cycle_games", c.cycleGames, 1, 1000);
+    r.number("boards/keep", c.boardKeep, 10, 10000000);
+    r.number("boards/writes_per_address", c.writesPerAddress, 1, 100000000);
+    r.number("boards/writes_window_seconds", c.writesWindowSeconds, 1, 86400);
     r.number("boards/award_first", c.awardFirst, 0, 1000000);
     r.number("boards/award_top_ten", c.awardTopTen, 0, 1000000);
     r.number("security/hash_parallel", c.hashParallel, 1, 64);
+    r.number("security/create_hash_parallel", c.createHashParallel, 1, 64);
+    r.number("security/hash_waiting", c.hashWaiting, 0, 1024);
+    r.number("members/per_address", c.membersPerAddress, 1, 1000000);
+    r.number("members/window_seconds", c.membersWindowSeconds, 1, 30 * 86400);
     QString strength;
     r.text("security/hash_strength", strength);
     if (strength == u"minimum")

@@ -37,18 +37,36 @@ struct ClubConfig {
     int tableTtlSeconds = 1800;
     int chatKeep = 1000;
     qint64 maxTransfer = 1000000;
-    int loginFailuresPerAccount = 10;
+    // Failed log-ins: free failures per account and address, per address,
+    // and per account from addresses it never logged in from; then delays
+    // from the first one, doubling up to the window, which is also how long
+    // a count is kept; and how many keys each count table holds.
+    int loginFailuresPerAccount = 5;
     int loginFailuresPerAddress = 50;
+    int loginFailuresPerAccountAnywhere = 200;
+    int loginFirstDelaySeconds = 2;
     int loginWindowSeconds = 900;
+    int loginTableSize = 100000;
 
     // [boards]
     int chatBoard = 100;
     int clubBoard = 325;
     int awardFirst = 25, awardTopTen = 10;
+    int cycleGames = 10;       // a club cycle; its score is within ± this
+    int boardKeep = 1000;      // entries a score board keeps (as many as the chat)
+    int writesPerAddress = 60; // board writes per address before each further one waits
+    int writesWindowSeconds = 60;
 
     // [security]
     HashStrength hashStrength = HashStrength::Interactive;
-    int hashParallel = 2;
+    int hashParallel = 2;       // password checks at once
+    int createHashParallel = 1; // new members' hashes at once
+    int hashWaiting = 4;        // callers queued per hasher before 503
+
+    // [members]: new members per address before each further one waits a
+    // window (longer while it keeps trying).
+    int membersPerAddress = 5;
+    int membersWindowSeconds = 3600;
 
     // The folder for the default database and avatars in the user's data folder.
     static QString defaultDataFolder();

@@ -46,13 +46,38 @@ void logLine(const httplib::Request& req, const httplib::Response& res) {
                  res.status, res.body.size(), ms);
 }
 
-const char* ReplyType = "text/html; charset=windows-1251";
+const char* ReplyType = "text/plain; charset=windows-1251";
 
 void answer(httplib::Response& res, const Reply& reply) {
     logState.kind = reply.kind;
     res.status = reply.status;
     const QByteArray body = toCp1251(reply.text);
     res.set_content(body.constData(), body.size(), ReplyType);
+}
+
+// SO_REUSEADDR only (a restart may bind while old connections linger), not
+// the library's default SO_REUSEPORT: a second server on a port in use must
+// fail to start rather than share the port.
+void listeningSocketOptions(socket_t sock) {
+    int yes = 1;
+    ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+}
+
+// A request whose length is ambiguous (two Content-Length headers, or one
+// beside Transfer-Encoding) could be read differently by a proxy in front:
+// it is refused before its body is read, and the connection closed.
+bool ambiguousLength(const httplib::Request& req) {
+    const size_t lengths = req.get_header_value_count("Content-Length");
+    return lengths > 1 || (lengths == 1 && req.has_header("Transfer-Encoding"));
+}
+
+// The pages take form bodies only: a body of another type (a browser's
+// text/plain form from another site) is not read as a form.
+bool isFormBody(const httplib::Request& req) {
+    const std::string type = req.get_header_value("Content-Type");
+    const std::string form = "application/x-www-form-urlencoded";
+    return type.compare(0, form.size(), form) == 0 &&
+           (type.size() == form.size() || type[form.size()] == ';');
 }
 
 } // namespace
@@ -74,9 +99,17 @@ HttpFront::HttpFront(ClubService& service, Repository& repo, const ClubConfig& c
     server_->set_keep_alive_max_count(1000);
     server_->set_keep_alive_timeout(5);
     server_->set_tcp_nodelay(true);
-    server_->set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
+    server_->set_socket_options(listeningSocketOptions);
+    server_->set_default_headers({{"X-Content-Type-Options", "nosniff"}});
+    server_->set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
         logState = LogState{Clock::now(), "-"};
-        return httplib::Server::HandlerResponse::Unhandled;
+        if (!ambiguousLength(req))
+            return httplib::Server::HandlerResponse::Unhandled;
+        logState.kind = "ambiguous-length";
+        res.status = 400;
+        res.set_header("Connection", "close");
+        res.set_content("bad", "text/plain");
+        return httplib::Server::HandlerResponse::Handled;
     });
     server_->set_exception_handler(
         [](const httplib::Request&, httplib::Response& res, std::exception_ptr ep) {
@@ -113,6 +146,10 @@ void HttpFront::addRoutes() {
     for (const auto& [path, page] : pages) {
         const Page p = page;
         server_->Post(path, [this, p](const httplib::Request& req, httplib::Response& res) {
+            if (!isFormBody(req)) {
+                answer(res, Reply{415, QStringLiteral("bad"), "not-a-form"});
+                return;
+            }
             const QByteArray body = QByteArray::fromStdString(req.body);
             answer(res, service_.handle(p, body, remoteAddress(&req)));
         });

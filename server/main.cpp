@@ -17,7 +17,7 @@ using namespace talvern::club;
 
 namespace {
 
-std::optional<ClubConfig> configFromCommandLine(const QCoreApplication& app) {
+std::optional<ClubConfig> configFromCommandLine(const QCoreApplication& app, bool* init) {
     QCommandLineParser parser;
     parser.setApplicationDescription(
         "The Talvern club server: accounts, statistics, tournament tables, World Top Ten, chat "
@@ -32,8 +32,12 @@ std::optional<ClubConfig> configFromCommandLine(const QCoreApplication& app) {
                                 "address");
     const QCommandLineOption config("config", "Configuration file (INI).", "file");
     const QCommandLineOption threads("threads", "Worker threads (32).", "count");
-    parser.addOptions({listen, db, config, threads});
+    const QCommandLineOption initOption(
+        "init", "Create the database (the SQLite file and the schema) when it does not exist yet, "
+                "then exit. Without it the server refuses to start on a missing database.");
+    parser.addOptions({listen, db, config, threads, initOption});
     parser.process(app);
+    *init = parser.isSet(initOption);
 
     QString error;
     std::optional<ClubConfig> c = ClubConfig();
@@ -79,6 +83,18 @@ void stopOnSignals(HttpFront& front, sigset_t signals) {
     }).detach();
 }
 
+int initDatabase(const DatabaseAddress& address) {
+    try {
+        SqlRepository repo(address, OpenMode::Create);
+        std::fprintf(stderr, "talvern-club: database %s ready, schema %d\n",
+                     qPrintable(address.describe()), repo.schemaVersion());
+        return 0;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "talvern-club: %s\n", e.what());
+        return 1;
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -92,7 +108,8 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName("talvern-club");
     QCoreApplication::setApplicationVersion(TALVERN_VERSION);
-    const auto config = configFromCommandLine(app);
+    bool init = false;
+    const auto config = configFromCommandLine(app, &init);
     if (!config)
         return 2;
     QString error;
@@ -101,8 +118,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "talvern-club: %s\n", qPrintable(error));
         return 2;
     }
+    if (init)
+        return initDatabase(*address);
     try {
-        SqlRepository repo(*address);
+        SqlRepository repo(*address, OpenMode::Existing);
         ClubService service(repo, *config);
         HttpFront front(service, repo, *config);
         const int port = front.bind();

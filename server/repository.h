@@ -109,12 +109,18 @@ public:
 
     // Record board. addEntry returns the stored entry with its place; for a
     // message board (numbered) the score becomes the board's next number and
-    // only the newest `keep` messages stay. A positive award for the place is
-    // added to the balance of `awardMemberId` in the same transaction.
+    // only the newest `keep` messages stay; a score board keeps its best
+    // `keep` entries, trimmed now and then (the place counts at most `keep`
+    // entries ahead, so an entry below them gets place keep + 1). A member's entry (memberId set)
+    // is taken only while the member has more completed cycles (`game` statistics: games /
+    // cycleGames) than entries on the board; otherwise nothing is written and the place is 0. A
+    // positive award for the place is added to the member's balance in the same transaction.
     struct AwardRule {
-        qint64 memberId = 0;    // 0: no award
+        qint64 memberId = 0;    // 0: no member, no award
         qint64 firstPlace = 0;  // for place 1
         qint64 topTenPlace = 0; // for places 2 to 10
+        QString game;           // the statistics that count the cycles
+        int cycleGames = 10;
     };
     virtual BoardEntry addEntry(const BoardEntry& e, bool numbered, int keep,
                                 const AwardRule& award) = 0;

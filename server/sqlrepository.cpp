@@ -1,6 +1,7 @@
 #include "sqlrepository.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSqlError>
@@ -8,6 +9,8 @@
 #include <QThread>
 #include <QUrl>
 #include <QUrlQuery>
+
+#include <sys/stat.h>
 
 #include <condition_variable>
 #include <deque>
@@ -72,13 +75,19 @@ using Binds = std::initializer_list<QVariant>;
 
 class SqlRepository::Connection {
 public:
-    Connection(const DatabaseAddress& address, const QString& name) : name_(name) {
+    Connection(const DatabaseAddress& address, const QString& name, OpenMode mode) : name_(name) {
         const bool sqlite = address.backend == Backend::Sqlite;
         db_ = QSqlDatabase::addDatabase(sqlite ? "QSQLITE" : "QPSQL", name_);
         if (sqlite) {
-            QDir().mkpath(QFileInfo(address.sqlitePath).absolutePath());
-            db_.setDatabaseName(address.sqlitePath);
-            db_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+            // Opened by URI: "mode=rw" fails on a missing file instead of
+            // creating an empty one; only --init opens with "rwc".
+            if (mode == OpenMode::Create)
+                QDir().mkpath(QFileInfo(address.sqlitePath).absolutePath());
+            QUrl uri = QUrl::fromLocalFile(QFileInfo(address.sqlitePath).absoluteFilePath());
+            uri.setQuery(mode == OpenMode::Create ? QStringLiteral("mode=rwc")
+                                                  : QStringLiteral("mode=rw"));
+            db_.setDatabaseName(uri.toString(QUrl::FullyEncoded));
+            db_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000;QSQLITE_OPEN_URI"));
         } else {
             db_.setHostName(address.host);
             db_.setPort(address.port);
@@ -104,12 +113,14 @@ public:
     }
 
     bool postgres() const { return postgres_; }
+    bool hasTable(const QString& name) const { return db_.tables().contains(name); }
 
     void plain(const QString& sql) {
         QSqlQuery q(db_);
         if (!q.exec(sql))
             fail(q, sql);
     }
+    bool tryPlain(const QString& sql) { return QSqlQuery(db_).exec(sql); }
 
     // Runs a prepared statement; returns the rows it produced (all fetched).
     QList<Row> all(const QString& sql, Binds binds, int* affected = nullptr) {
@@ -228,6 +239,8 @@ private:
 
     void commitGroup(const std::vector<Job*>& group) {
         try {
+            if (!repo_.sameSqliteFile())
+                throw StorageError("the database file was removed or replaced");
             Connection& c = repo_.connection();
             c.plain(QStringLiteral("BEGIN IMMEDIATE"));
             for (Job* job : group)
@@ -265,11 +278,36 @@ private:
     std::thread thread_;
 };
 
-SqlRepository::SqlRepository(DatabaseAddress address) : address_(std::move(address)) {
+namespace {
+std::optional<std::pair<quint64, quint64>> fileIdentity(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    return std::make_pair(quint64(st.st_dev), quint64(st.st_ino));
+}
+} // namespace
+
+SqlRepository::SqlRepository(DatabaseAddress address, OpenMode mode)
+    : address_(std::move(address)) {
     connectionPrefix_ = QStringLiteral("talvern-club-%1-").arg(instances_.fetch_add(1));
-    if (address_.backend == Backend::Sqlite)
+    if (address_.backend == Backend::Sqlite) {
+        if (mode == OpenMode::Existing && !QFileInfo::exists(address_.sqlitePath))
+            throw StorageError("the database file " + address_.sqlitePath.toStdString() +
+                               " does not exist (--init creates a new club database)");
+        // The first connection, opened here, may create the file.
+        openMode_ = mode;
+        connection();
+        openMode_ = OpenMode::Existing;
+        sqliteIdentity_ = fileIdentity(address_.sqlitePath);
         writer_ = std::make_unique<Writer>(*this);
-    migrate();
+    }
+    migrate(mode);
+}
+
+bool SqlRepository::sameSqliteFile() const {
+    if (address_.backend != Backend::Sqlite)
+        return true;
+    return sqliteIdentity_ && fileIdentity(address_.sqlitePath) == sqliteIdentity_;
 }
 
 void SqlRepository::dropConnection() {
@@ -289,7 +327,8 @@ SqlRepository::Connection& SqlRepository::connection() {
     if (it == map.end()) {
         const QString name = connectionPrefix_ +
                              QString::number(reinterpret_cast<quintptr>(QThread::currentThread()));
-        it = map.emplace(connectionPrefix_, std::make_unique<Connection>(address_, name)).first;
+        it = map.emplace(connectionPrefix_, std::make_unique<Connection>(address_, name, openMode_))
+                 .first;
     }
     return *it->second;
 }
@@ -297,9 +336,17 @@ SqlRepository::Connection& SqlRepository::connection() {
 void SqlRepository::inTransaction(Access access, const std::function<void(Connection&)>& work) {
     if (access == Access::Write && writer_)
         return writer_->run(work);
-    Connection& c = connection();
+    Connection* begun = &connection();
+    if (!begun->tryPlain(QStringLiteral("BEGIN"))) {
+        // A connection kept from an earlier request may have been closed by
+        // the database (a restart, an administrator). Nothing has been done
+        // on it yet, so the request goes once more on a new connection.
+        dropConnection();
+        begun = &connection();
+        begun->plain(QStringLiteral("BEGIN"));
+    }
+    Connection& c = *begun;
     try {
-        c.plain(QStringLiteral("BEGIN"));
         work(c);
         c.plain(QStringLiteral("COMMIT"));
     } catch (...) {
@@ -371,10 +418,12 @@ QStringList schemaV1(bool postgres) {
 
 } // namespace
 
-void SqlRepository::migrate() {
-    inTransaction(Access::Write, [](Connection& c) {
+void SqlRepository::migrate(OpenMode mode) {
+    inTransaction(Access::Write, [mode](Connection& c) {
         if (c.postgres())
             c.all("SELECT pg_advisory_xact_lock(8470)", {});
+        if (mode == OpenMode::Existing && !c.hasTable(QStringLiteral("schema_version")))
+            throw StorageError("the database holds no club (--init creates one)");
         c.plain("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
         auto row = c.one("SELECT version FROM schema_version", {});
         int version = row ? row->at(0).toInt() : 0;
@@ -399,10 +448,18 @@ int SqlRepository::schemaVersion() {
     return v;
 }
 
+// The schema is there at its version, the file is the one opened at start,
+// and the database takes a write (a row rewritten with its own value).
 bool SqlRepository::healthy() {
     try {
-        inTransaction(Access::Read, [](Connection& c) { c.number("SELECT 1", {}); });
-        return true;
+        if (!sameSqliteFile())
+            return false;
+        bool ok = false;
+        inTransaction(Access::Write, [&](Connection& c) {
+            ok = c.number("SELECT version FROM schema_version", {}) == SchemaVersion &&
+                 c.run("UPDATE schema_version SET version = version", {}) == 1;
+        });
+        return ok;
     } catch (const std::exception&) {
         return false;
     }
@@ -743,10 +800,44 @@ BoardEntry entryFrom(const Row& r) {
 }
 } // namespace
 
+namespace {
+
+// The member has completed more cycles than he has entries on the board.
+bool cycleLeft(SqlRepository::Connection& c, int board, const Repository::AwardRule& rule) {
+    const qint64 games = c.number("SELECT kon FROM member_stats WHERE member_id = ? AND game = ?",
+                                  {rule.memberId, rule.game});
+    const qint64 entries = c.number("SELECT COUNT(*) FROM entries WHERE board = ? AND"
+                                    " member_id = ?",
+                                    {board, rule.memberId});
+    return entries < games / std::max(rule.cycleGames, 1);
+}
+
+// Boards are trimmed on every TrimEvery-th entry (by id) only, so the walk to
+// the keep-th entry is shared by many writes; between trims a board holds a
+// few dozen entries more than it keeps.
+constexpr qint64 TrimEvery = 32;
+
+// Drops the entries ranked after the first `keep`.
+void trimBoard(SqlRepository::Connection& c, int board, int keep) {
+    const auto last = c.one("SELECT score, id FROM entries WHERE board = ?"
+                            " ORDER BY score DESC, id ASC LIMIT 1 OFFSET ?",
+                            {board, keep});
+    if (!last)
+        return;
+    c.run("DELETE FROM entries WHERE board = ? AND (score < ? OR (score = ? AND id >= ?))",
+          {board, last->at(0), last->at(0), last->at(1)});
+}
+
+} // namespace
+
 BoardEntry SqlRepository::addEntry(const BoardEntry& in, bool numbered, int keep,
                                    const AwardRule& award) {
     BoardEntry e = in;
     inTransaction(Access::Write, [&](Connection& c) {
+        if (award.memberId && !cycleLeft(c, e.board, award)) {
+            e.place = 0;
+            return;
+        }
         if (numbered) {
             e.score = c.number("INSERT INTO board_numbers (board, last) VALUES (?, 1)"
                                " ON CONFLICT (board) DO UPDATE SET last = board_numbers.last + 1"
@@ -757,11 +848,14 @@ BoardEntry SqlRepository::addEntry(const BoardEntry& in, bool numbered, int keep
                         " r10, member_id) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id",
                         {e.board, e.score, e.nick, e.country, e.city, e.r07, e.r08, e.r09, e.r10,
                          award.memberId ? QVariant(award.memberId) : QVariant()});
-        e.place = c.number("SELECT COUNT(*) + 1 FROM entries WHERE board = ? AND (score > ?"
-                           " OR (score = ? AND id < ?))",
-                           {e.board, e.score, e.score, e.id});
+        // Counted along the rank index, never past the kept entries.
+        e.place = c.number("SELECT COUNT(*) + 1 FROM (SELECT 1 FROM entries WHERE board = ?"
+                           " AND (score > ? OR (score = ? AND id < ?)) LIMIT ?) AS ahead",
+                           {e.board, e.score, e.score, e.id, keep});
         if (numbered && keep > 0)
             c.run("DELETE FROM entries WHERE board = ? AND score <= ?", {e.board, e.score - keep});
+        else if (keep > 0 && e.id % TrimEvery == 0)
+            trimBoard(c, e.board, keep);
         const qint64 amount = e.place == 1    ? award.firstPlace
                               : e.place <= 10 ? award.topTenPlace
                                               : 0;

@@ -35,12 +35,18 @@ struct DatabaseAddress {
     QString describe() const; // without the password
 };
 
+// Whether opening may create the database: only an explicit --init does, so
+// a missing or emptied database never turns silently into a new empty club.
+enum class OpenMode { Existing, Create };
+
 class SqlRepository final : public Repository {
 public:
     static constexpr int SchemaVersion = 1;
 
-    // Opens the first connection and creates or migrates the schema.
-    explicit SqlRepository(DatabaseAddress address);
+    // Opens the first connection and migrates the schema; with
+    // OpenMode::Create it creates the SQLite file and the schema first.
+    // Throws StorageError when an existing database is expected and missing.
+    SqlRepository(DatabaseAddress address, OpenMode mode);
     ~SqlRepository() override;
 
     int schemaVersion();
@@ -89,13 +95,18 @@ private:
 
     Connection& connection();
     void dropConnection();
-    void migrate();
+    void migrate(OpenMode mode);
+    // SQLite: the file at the configured path is still the one opened at
+    // start (not removed or replaced under the server).
+    bool sameSqliteFile() const;
     void inTransaction(Access access, const std::function<void(Connection&)>& work);
 
     class Writer; // SQLite: one thread commits the writes of many requests together
     std::unique_ptr<Writer> writer_;
     DatabaseAddress address_;
+    std::optional<std::pair<quint64, quint64>> sqliteIdentity_; // device, inode
     QString connectionPrefix_;
+    OpenMode openMode_ = OpenMode::Existing; // of the connections opened from now on
     static std::atomic<int> instances_;
 };
 

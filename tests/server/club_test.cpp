@@ -25,15 +25,17 @@ using talvern::testing::HttpReply;
 
 namespace {
 
-const auto Plain = BodyForm::Plain;
-const auto Encoded = BodyForm::Encoded;
+using clubrequests::Request;
 const char* Account = clubpaths::Account;
 const char* Stat = clubpaths::Stat;
 const char* TopTen = clubpaths::TopTen;
 
 // The test suite hashes at libsodium's minimum Argon2id strength to stay fast;
 // DefaultStrengthIsInteractive checks the real default.
-const QString FastHashes = QStringLiteral("[security]\nhash_strength=minimum\n");
+// Tests create many members and write many entries from one address.
+const QString FastHashes =
+    QStringLiteral("[security]\nhash_strength=minimum\n[members]\nper_address=1000\n"
+                   "[boards]\nwrites_per_address=1000000\n");
 
 struct Member {
     QString nick, pw = "secret1", city = "Paris";
@@ -43,12 +45,13 @@ class Club : public ::testing::TestWithParam<Db> {
 protected:
     std::unique_ptr<ClubProcess> club;
 
+    // Skipped here, not in start(): a skip in a helper would not stop the test.
+    void SetUp() override {
+        QString why;
+        if (GetParam() == Db::Postgres && ClubProcess::postgresAdminUrl(&why).isEmpty())
+            GTEST_SKIP() << why.toStdString();
+    }
     void start(const QString& extra = {}) {
-        if (GetParam() == Db::Postgres) {
-            QString why;
-            if (ClubProcess::postgresAdminUrl(&why).isEmpty())
-                GTEST_SKIP() << why.toStdString();
-        }
         club = std::make_unique<ClubProcess>(GetParam(), FastHashes + extra);
         ASSERT_TRUE(club->start()) << club->log().toStdString();
     }
@@ -59,22 +62,10 @@ protected:
 
     // createMember as the game reads it: 0 created, 1 taken, 2 failed.
     int createMember(const Member& m, const QString& r04 = "0") {
-        const HttpReply r = club->post(Account,
-                                       {{"nick", m.nick},
-                                        {"pw", m.pw},
-                                        {"city", m.city},
-                                        {"country1", "France"},
-                                        {"country2", "1-010"},
-                                        {"sex", "W"},
-                                        {"email", m.nick + "@mail.fr"},
-                                        {"dater", "15.12.2025"},
-                                        {"R01", "xxx"},
-                                        {"R02", "xxx"},
-                                        {"R03", "xxx"},
-                                        {"R04", r04},
-                                        {"R05", "0"},
-                                        {"R06", "0"}},
-                                       Plain);
+        const HttpReply r =
+            club->send(Request::CreateMember,
+                       {m.nick, m.pw, m.city, "France", "1-010", "W", m.nick + "@mail.fr",
+                        "15.12.2025", "xxx", "xxx", "xxx", r04, "0", "0"});
         if (r.status != 200)
             return 2;
         int result = 2;
@@ -85,61 +76,52 @@ protected:
         return result;
     }
     QStringList readMember(const Member& m, bool* ok) {
-        const HttpReply r =
-            club->post(Account, {{"nick", m.nick}, {"pw", m.pw}, {"label0", "0"}}, Encoded);
+        const HttpReply r = club->send(Request::ReadMember, {m.nick, m.pw});
         *ok = r.status == 200 && !hasMarker(r.text, "no");
         return splitFields(dollarPayload(r.text).value_or(QString()));
     }
-    FormFields statsFields(const Member& m, const std::array<qint64, 12>& v, double rating) {
-        const char* names[] = {"best", "kon",  "win",  "won",  "nih",  "sco",
-                               "konl", "winl", "wonl", "nihl", "scol", "R1"};
-        FormFields f{{"nick", m.nick}, {"pw", m.pw}, {"lotavrating", writeDecimal(rating)}};
-        for (int i = 0; i < 12; ++i)
-            f.append(FormField(QStringLiteral("lotav") + names[i], QString::number(v[i])));
-        f.append(FormField("lotavR2", "#"));
-        return f;
+    // Best, Kon, Win, Won, Nih, Sco, KonL, WinL, WonL, NihL, ScoL, R1 after the rating.
+    // Statistics with `cycles` complete cycles of ten games: that many club
+    // entries on board 325.
+    bool completeCycles(const Member& m, int cycles) {
+        return writeStats(m, {0, 10 * cycles, 5 * cycles, 5 * cycles, 0, 0, 0, 0, 0, 0, 0, 0}, 0);
     }
     bool writeStats(const Member& m, const std::array<qint64, 12>& v, double rating) {
-        return hasMarker(club->post(Account, statsFields(m, v, rating), Plain).text, "ok");
+        QStringList values{m.nick, m.pw, writeDecimal(rating)};
+        for (qint64 x : v)
+            values << QString::number(x);
+        values << "#";
+        return hasMarker(club->send(Request::WriteStats, values).text, "ok");
     }
     HttpReply readStatsReply(const Member& m) {
-        return club->post(Account, {{"nick", m.nick}, {"pw", m.pw}, {"lotavbest", "0"}}, Encoded);
+        return club->send(Request::ReadStats, {m.nick, m.pw});
     }
     qint64 balance(const QString& nick) {
-        const HttpReply r = club->post(Account, {{"nick", nick}, {"labelfynread", "0"}}, Encoded);
+        const HttpReply r = club->send(Request::ReadBalance, {nick});
         if (hasMarker(r.text, "no"))
             return -1;
         return readInteger(dollarPayload(r.text).value_or("x")).value_or(-1);
     }
     HttpReply transfer(const Member& from, const QString& to, const QString& amount) {
-        return club->post(Account,
-                          {{"nick", from.nick},
-                           {"pw", from.pw},
-                           {"labelfyntransfer", "0"},
-                           {"to", to},
-                           {"amount", amount}},
-                          Plain);
+        return club->send(Request::Transfer, {from.nick, from.pw, to, amount});
     }
     qint64 writeEntry(int board, const QString& nick, const QString& city, qint64 score,
                       const QString& pw = {}, const QString& r10 = "#") {
-        FormFields f{{"gid", QString::number(board)}, {"nick", nick}};
+        QStringList values{QString::number(board), nick};
         if (!pw.isNull())
-            f.append(FormField("pw", pw));
-        f += FormFields{{"city", city}, {"country", "1-001"}, {"score", QString::number(score)},
-                        {"R7", "M"},    {"R8", "4.0"},        {"R9", "#"},
-                        {"R10", r10}};
-        return numberAfterLastDollar(club->post(TopTen, f, Plain, "*").text);
+            values << pw;
+        values += {city, "1-001", QString::number(score), "M", "4.0", "#", r10};
+        const Request request = pw.isNull() ? Request::WriteEntry : Request::WriteMemberEntry;
+        return numberAfterLastDollar(club->send(request, values).text);
     }
     QList<QStringList> board(int gid) {
         QList<QStringList> out;
-        const HttpReply r = club->post(TopTen, {{"gid", QString::number(gid)}}, Encoded);
+        const HttpReply r = club->send(Request::ReadBoard, {QString::number(gid)});
         for (const QString& rec : dollarRecords(r.text))
             out << splitFields(rec);
         return out;
     }
-    qint64 members() {
-        return numberAfterLastDollar(club->post(Account, {{"label1", "0"}}, Plain).text);
-    }
+    qint64 members() { return numberAfterLastDollar(club->send(Request::CountMembers, {}).text); }
 };
 
 QByteArray jpeg(int w, int h) {
@@ -209,21 +191,19 @@ TEST_P(Club, StatisticsPerGameAndRanking) {
               QStringList({"7", "5", "3", "1", "1", "10", "5", "3", "1", "1", "10", "4", "#"}));
 
     // Statistics of another game identifier are kept apart.
-    EXPECT_EQ(
-        splitFields(*dollarPayload(
-            club->post(Account, {{"nick", "Anna"}, {"pw", "secret1"}, {"xgamebest", "0"}}, Encoded)
-                .text))[3],
-        "0");
+    EXPECT_EQ(splitFields(*dollarPayload(
+                  club->send(Request::ReadStats, {"Anna", "secret1"}, "xgame").text))[3],
+              "0");
 
     const auto place = [&](const QString& rating) {
-        return numberAfterLastDollar(club->post(Account, {{"lotavrating", rating}}, Plain).text);
+        return numberAfterLastDollar(club->send(Request::PlaceOfRating, {rating}).text);
     };
     EXPECT_EQ(place("2.005"), 1);
     EXPECT_EQ(place("1.5"), 2);
     EXPECT_EQ(place("0"), 3);
     EXPECT_EQ(place("-5"), 4);
 
-    const QStringList top = dollarRecords(club->post(Account, {{"lotavkon", "0"}}, Encoded).text);
+    const QStringList top = dollarRecords(club->send(Request::TopMembers, {}).text);
     ASSERT_EQ(top.size(), 3);
     const QStringList first = splitFields(top[0]);
     EXPECT_EQ(first.mid(2, 5), QStringList({"Anna", "Paris", "France", "1-010", "W"}));
@@ -244,41 +224,35 @@ TEST_P(Club, ProfileNeedsThePasswordAndKeepsItsTexts) {
     start();
     ASSERT_EQ(createMember({"Pavel"}), 0);
     const QString about = QString::fromUtf8("Привет, I'm; DROP TABLE members; --");
-    FormFields write{{"nick", "Pavel"}, {"pw", "secret1"}, {"labelinfosave", "0"}};
-    const QStringList names = {"namei",    "name2",   "about",      "telephone", "emailo",
-                               "website",  "skype",   "ok",         "vk",        "telegram",
-                               "facebook", "twitter", "instagramm", "youtube"};
     QStringList values;
-    for (int i = 0; i < 14; ++i) {
+    for (int i = 0; i < 14; ++i)
         values << (i == 2 ? about : QStringLiteral("v%1").arg(i));
-        write.append(FormField(names[i], values[i]));
-    }
-    ASSERT_TRUE(hasMarker(club->post(Account, write, Plain).text, "ok"));
+    // Nick, pw, then the fourteen texts; index 2 is the first text.
+    const QStringList write = QStringList{"Pavel", "secret1"} + values;
+    const auto writeProfile = [&](const QStringList& v) {
+        return club->send(Request::WriteProfile, v);
+    };
+    ASSERT_TRUE(hasMarker(writeProfile(write).text, "ok"));
 
-    const HttpReply read =
-        club->post(Account, {{"nick", "Pavel"}, {"labelinforead", "0"}}, Encoded);
+    const HttpReply read = club->send(Request::ReadProfile, {"Pavel"});
     const QStringList f = splitFields(*dollarPayload(read.text), u'~');
     EXPECT_EQ(f.mid(1, 14), values);
     EXPECT_EQ(members(), 1);
 
-    FormFields wrong = write;
-    wrong[1].second = "wrong1";
-    wrong[3].second = "changed";
-    EXPECT_FALSE(hasMarker(club->post(Account, wrong, Plain).text, "ok"));
-    FormFields dollar = write;
-    dollar[3].second = "a$b~c";
-    EXPECT_EQ(club->post(Account, dollar, Plain).status, 400);
-    FormFields tooLong = write;
-    tooLong[3].second = QString(21, u'x');
-    EXPECT_EQ(club->post(Account, tooLong, Plain).status, 400);
+    QStringList wrong = write;
+    wrong[1] = "wrong1";
+    wrong[2] = "changed";
+    EXPECT_FALSE(hasMarker(writeProfile(wrong).text, "ok"));
+    QStringList dollar = write;
+    dollar[2] = "a$b~c";
+    EXPECT_EQ(writeProfile(dollar).status, 400);
+    QStringList tooLong = write;
+    tooLong[2] = QString(21, u'x');
+    EXPECT_EQ(writeProfile(tooLong).status, 400);
     EXPECT_EQ(
-        splitFields(
-            *dollarPayload(
-                club->post(Account, {{"nick", "Pavel"}, {"labelinforead", "0"}}, Encoded).text),
-            u'~')[1],
+        splitFields(*dollarPayload(club->send(Request::ReadProfile, {"Pavel"}).text), u'~')[1],
         "v0");
-    EXPECT_TRUE(hasMarker(
-        club->post(Account, {{"nick", "Ghost"}, {"labelinforead", "0"}}, Encoded).text, "no"));
+    EXPECT_TRUE(hasMarker(club->send(Request::ReadProfile, {"Ghost"}).text, "no"));
 }
 
 // ---- Currency -------------------------------------------------------------------------------
@@ -288,25 +262,36 @@ TEST_P(Club, BareAdditionIsRefusedAndAwardsComeWithClubEntries) {
     const Member m{"Rich"}, o{"Other"};
     ASSERT_EQ(createMember(m), 0);
     ASSERT_EQ(createMember(o), 0);
-    EXPECT_TRUE(hasMarker(
-        club->post(Account, {{"nick", "Rich"}, {"labelfynsave", "0"}, {"R04", "1000"}}, Plain).text,
-        "no"));
+    EXPECT_TRUE(hasMarker(club->send(Request::AddToBalance, {"Rich", "1000"}).text, "no"));
     EXPECT_EQ(balance("Rich"), 0);
 
-    // Board 325: place 1 earns 25, places 2 to 10 earn 10, later places nothing.
-    EXPECT_EQ(writeEntry(325, "Rich", "Paris", 50, "secret1"), 1);
+    // Board 325: place 1 earns 25, places 2 to 10 earn 10, later places
+    // nothing; one entry per completed cycle, its score within ±10.
+    ASSERT_TRUE(completeCycles(m, 3));
+    ASSERT_TRUE(completeCycles(o, 8));
+    EXPECT_EQ(writeEntry(325, "Rich", "Paris", 10, "secret1"), 1);
     EXPECT_EQ(balance("Rich"), 25);
-    EXPECT_EQ(writeEntry(325, "Rich", "Paris", 40, "secret1"), 2);
+    EXPECT_EQ(writeEntry(325, "Rich", "Paris", 9, "secret1"), 2);
     EXPECT_EQ(balance("Rich"), 35);
     for (int i = 0; i < 8; ++i)
-        ASSERT_EQ(writeEntry(325, "Other", "Paris", 100 + i, "secret1"), 1);
+        ASSERT_EQ(writeEntry(325, "Other", "Paris", 10, "secret1"), 2 + i);
+    EXPECT_EQ(balance("Other"), 80);
     EXPECT_EQ(writeEntry(325, "Rich", "Paris", 1, "secret1"), 11);
     EXPECT_EQ(balance("Rich"), 35);
-    // Without or with a wrong password nothing is written or granted.
-    EXPECT_EQ(writeEntry(325, "Rich", "Paris", 500), -1);
-    EXPECT_EQ(writeEntry(325, "Rich", "Paris", 500, "wrong1"), -1);
+    // Without or with a wrong password, past the cycles played or past what a
+    // cycle can score, nothing is written or granted.
+    ASSERT_TRUE(completeCycles(m, 5));
+    EXPECT_EQ(writeEntry(325, "Rich", "Paris", 5), -1);
+    EXPECT_EQ(writeEntry(325, "Rich", "Paris", 5, "wrong1"), -1);
+    EXPECT_EQ(writeEntry(325, "Rich", "Paris", 11, "secret1"), -1);
+    EXPECT_EQ(writeEntry(325, "Rich", "Paris", -11, "secret1"), -1);
+    EXPECT_EQ(writeEntry(325, "Other", "Paris", 10, "secret1"), -1); // 8 cycles, 8 entries
     EXPECT_EQ(balance("Rich"), 35);
-    EXPECT_EQ(numberAfterLastDollar(club->post(TopTen, {{"rgid", "325"}}, Encoded).text), 11);
+    EXPECT_EQ(numberAfterLastDollar(club->send(Request::CountEntries, {"325"}).text), 11);
+    // The cycles left are still there.
+    EXPECT_EQ(writeEntry(325, "Rich", "Paris", -10, "secret1"), 12);
+    EXPECT_EQ(writeEntry(325, "Rich", "Paris", 0, "secret1"), 12);
+    EXPECT_EQ(writeEntry(325, "Rich", "Paris", 0, "secret1"), -1);
 }
 
 TEST_P(Club, TransferIsOneCheckedStep) {
@@ -314,6 +299,7 @@ TEST_P(Club, TransferIsOneCheckedStep) {
     const Member a{"Giver"}, b{"Taker"};
     ASSERT_EQ(createMember(a), 0);
     ASSERT_EQ(createMember(b), 0);
+    ASSERT_TRUE(completeCycles(a, 1));
     ASSERT_EQ(writeEntry(325, "Giver", "Paris", 10, "secret1"), 1); // 25 Fyns
 
     HttpReply r = transfer(a, "Taker", "20");
@@ -350,6 +336,7 @@ TEST_P(Club, ConcurrentTransfersNeverOverdraw) {
     start();
     const Member a{"Payer"};
     ASSERT_EQ(createMember(a), 0);
+    ASSERT_TRUE(completeCycles(a, 1));
     ASSERT_EQ(writeEntry(325, "Payer", "Paris", 10, "secret1"), 1); // 25 Fyns
     const int n = 8;
     for (int i = 0; i < n; ++i)
@@ -380,30 +367,18 @@ TEST_P(Club, ConcurrentTransfersNeverOverdraw) {
 TEST_P(Club, TournamentAccountRatingPlaceAndTopTen) {
     start();
     const auto registerAccount = [&](const QString& nick, const QString& key, const QString& r) {
-        return okAfterLastDollar(club->post(Stat,
-                                            {{"pid", "25"},
-                                             {"nick", nick},
-                                             {"country", "1-001"},
-                                             {"city", QString::fromUtf8("Москва")},
-                                             {"sex", "M"},
-                                             {"email", "t@t.ru"},
-                                             {"keyx", key},
-                                             {"date1", "15.12.2025"},
-                                             {"rating", r},
-                                             {"sessions", "0"},
-                                             {"date2", "00.00.0000"},
-                                             {"R13", "0"},
-                                             {"R14", "0"},
-                                             {"R15", "#"}},
-                                            Plain, "*")
-                                     .text);
+        return okAfterLastDollar(
+            club->send(Request::RegisterAccount,
+                       {"25", nick, "1-001", QString::fromUtf8("Москва"), "M", "t@t.ru", key,
+                        "15.12.2025", r, "0", "00.00.0000", "0", "0", "#"})
+                .text);
     };
     EXPECT_TRUE(registerAccount(QString::fromUtf8("Иван"), Key1, "1000"));
     EXPECT_FALSE(registerAccount(QString::fromUtf8("Иван"), Key2, "1000"));
     EXPECT_TRUE(registerAccount("Olga", Key2, "1000"));
 
     const auto readAccount = [&](const QString& nick, const QString& key) {
-        return club->post(Stat, {{"pid", "25"}, {"nick", nick}, {"keyx", key}}, Plain, "&").text;
+        return club->send(Request::ReadAccount, {"25", nick, key}).text;
     };
     QString reply = readAccount(QString::fromUtf8("Иван"), Key1);
     ASSERT_TRUE(reply.contains(u'$') && reply.contains(u'*'));
@@ -413,88 +388,46 @@ TEST_P(Club, TournamentAccountRatingPlaceAndTopTen) {
     EXPECT_FALSE(reply.contains(u'$') && reply.contains(u'*'));
 
     const auto update = [&](const QString& nick, const QString& key, const QString& rating) {
-        return okAfterLastDollar(club->post(Stat,
-                                            {{"qid", "25"},
-                                             {"nick", nick},
-                                             {"keyx", key},
-                                             {"rating", rating},
-                                             {"sessions", "1"},
-                                             {"date2", "16.12.2025"}},
-                                            Plain)
-                                     .text);
+        return okAfterLastDollar(
+            club->send(Request::UpdateRating, {"25", nick, key, rating, "1", "16.12.2025"}).text);
     };
     EXPECT_TRUE(update("Olga", Key2, "1015"));
     EXPECT_FALSE(update("Olga", Key1, "3000"));
     EXPECT_TRUE(update(QString::fromUtf8("Иван"), Key1, "985"));
 
     const auto place = [&](const QString& nick, const QString& key) {
-        return numberAfterLastDollar(
-            club->post(Stat, {{"tid", "25"}, {"nick", nick}, {"keyx", key}}, Plain).text);
+        return numberAfterLastDollar(club->send(Request::ReadPlace, {"25", nick, key}).text);
     };
     EXPECT_EQ(place("Olga", Key2), 1);
     EXPECT_EQ(place(QString::fromUtf8("Иван"), Key1), 2);
     EXPECT_EQ(place("Olga", Key1), -1);
 
-    const QStringList top = dollarRecords(club->post(Stat, {{"sid", "25"}}, Encoded).text);
+    const QStringList top = dollarRecords(club->send(Request::TopAccounts, {"25"}).text);
     ASSERT_EQ(top.size(), 2);
     EXPECT_EQ(splitFields(top[0]).mid(1, 7),
               QStringList({"1", "Olga", "1-001", QString::fromUtf8("Москва"), "M", "1015", "1"}));
     EXPECT_EQ(splitFields(top[1])[2], QString::fromUtf8("Иван"));
-    EXPECT_EQ(numberAfterLastDollar(club->post(Stat, {{"uid", "25"}}, Encoded).text), 2);
+    EXPECT_EQ(numberAfterLastDollar(club->send(Request::CountAccounts, {"25"}).text), 2);
 }
 
 TEST_P(Club, TablesAreListedUntilRemovedOrTooOld) {
     start("[limits]\ntable_ttl_seconds=2\n");
-    ASSERT_TRUE(okAfterLastDollar(club->post(Stat,
-                                             {{"pid", "25"},
-                                              {"nick", "Host"},
-                                              {"country", "1-001"},
-                                              {"city", "Riga"},
-                                              {"sex", "M"},
-                                              {"email", "h@h.lv"},
-                                              {"keyx", Key1},
-                                              {"date1", "1.1.2025"},
-                                              {"rating", "1000"},
-                                              {"sessions", "0"},
-                                              {"date2", "0"},
-                                              {"R13", "0"},
-                                              {"R14", "0"},
-                                              {"R15", "#"}},
-                                             Plain, "*")
-                                      .text));
+    ASSERT_TRUE(okAfterLastDollar(
+        club->send(Request::RegisterAccount, {"25", "Host", "1-001", "Riga", "M", "h@h.lv", Key1,
+                                              "1.1.2025", "1000", "0", "0", "0", "0", "#"})
+            .text));
+    const auto publishReply = [&](const QString& key, const QString& ip, const QString& port) {
+        return club->send(Request::PublishTable,
+                          {"25", "Host", "1000", ip, port, key, "0", "0", "#"});
+    };
     const auto publish = [&](const QString& key, const QString& ip, const QString& port) {
-        return okAfterLastDollar(club->post(Stat,
-                                            {{"vid", "25"},
-                                             {"nick", "Host"},
-                                             {"rating", "1000"},
-                                             {"ip", ip},
-                                             {"port", port},
-                                             {"keyx", key},
-                                             {"R1", "0"},
-                                             {"R2", "0"},
-                                             {"R3", "#"}},
-                                            Plain, "*")
-                                     .text);
+        return okAfterLastDollar(publishReply(key, ip, port).text);
     };
-    const auto list = [&] {
-        return dollarRecords(club->post(Stat, {{"vid", "25"}}, Encoded).text);
-    };
+    const auto list = [&] { return dollarRecords(club->send(Request::ListTables, {"25"}).text); };
     EXPECT_FALSE(publish(Key2, "10.0.0.5", "7001"));
     EXPECT_TRUE(list().isEmpty());
-    EXPECT_EQ(club->post(Stat, {{"vid", "25"}}, Encoded).status, 200);
-    EXPECT_EQ(club->post(Stat,
-                         {{"vid", "25"},
-                          {"nick", "Host"},
-                          {"rating", "1000"},
-                          {"ip", "10.0.0.500"},
-                          {"port", "7001"},
-                          {"keyx", Key1},
-                          {"R1", "0"},
-                          {"R2", "0"},
-                          {"R3", "#"}},
-                         Plain, "*")
-                  .status,
-              400);
+    EXPECT_EQ(club->send(Request::ListTables, {"25"}).status, 200);
+    EXPECT_EQ(publishReply(Key1, "10.0.0.500", "7001").status, 400);
     ASSERT_TRUE(publish(Key1, "10.0.0.5", "7001"));
     QStringList tables = list();
     ASSERT_EQ(tables.size(), 1);
@@ -502,8 +435,7 @@ TEST_P(Club, TablesAreListedUntilRemovedOrTooOld) {
     EXPECT_EQ(f.mid(2, 4), QStringList({"Host", "1000", "10.0.0.5", "7001"}));
 
     const auto remove = [&](const QString& key) {
-        return okAfterLastDollar(
-            club->post(Stat, {{"wid", "25"}, {"nick", "Host"}, {"keyx", key}}, Plain).text);
+        return okAfterLastDollar(club->send(Request::RemoveTable, {"25", "Host", key}).text);
     };
     EXPECT_FALSE(remove(Key2));
     EXPECT_EQ(list().size(), 1);
@@ -540,14 +472,14 @@ TEST_P(Club, RecordBoardPlacesOwnEntriesAndCounts) {
         EXPECT_EQ(top[i][6], expected[i][3]);
         EXPECT_EQ(top[i].mid(7, 4), QStringList({"M", "4.0", "#", "#"}));
     }
-    const QStringList own = dollarRecords(
-        club->post(TopTen, {{"gid", "25"}, {"nick", "Ann"}, {"city", "Oslo"}}, Plain).text);
+    const QStringList own =
+        dollarRecords(club->send(Request::ReadOwnEntries, {"25", "Ann", "Oslo"}).text);
     ASSERT_EQ(own.size(), 2);
     EXPECT_EQ(splitFields(own[0])[1], "2");
     EXPECT_EQ(splitFields(own[1])[1], "4");
-    EXPECT_EQ(numberAfterLastDollar(club->post(TopTen, {{"rgid", "25"}}, Encoded).text), 4);
-    EXPECT_EQ(numberAfterLastDollar(club->post(TopTen, {{"rgid", "125"}}, Encoded).text), 1);
-    EXPECT_EQ(numberAfterLastDollar(club->post(TopTen, {{"rgid", "7"}}, Encoded).text), 0);
+    EXPECT_EQ(numberAfterLastDollar(club->send(Request::CountEntries, {"25"}).text), 4);
+    EXPECT_EQ(numberAfterLastDollar(club->send(Request::CountEntries, {"125"}).text), 1);
+    EXPECT_EQ(numberAfterLastDollar(club->send(Request::CountEntries, {"7"}).text), 0);
 
     for (int i = 0; i < 12; ++i)
         writeEntry(26, "Many", "Oslo", i);
@@ -569,7 +501,7 @@ TEST_P(Club, ChatNumbersComeFromTheServerNewestFirst) {
         writeEntry(100, "Ann", "Oslo", 0, {}, QStringLiteral("m%1").arg(i));
     chat = board(100);
     EXPECT_EQ(chat[0][3], "14");
-    EXPECT_EQ(numberAfterLastDollar(club->post(TopTen, {{"rgid", "100"}}, Encoded).text), 10);
+    EXPECT_EQ(numberAfterLastDollar(club->send(Request::CountEntries, {"100"}).text), 10);
     // A message holding a space or a colon is refused whole.
     EXPECT_EQ(writeEntry(100, "Ann", "Oslo", 0, {}, "a b"), -1);
     EXPECT_EQ(writeEntry(100, "Ann", "Oslo", 0, {}, "a:b"), -1);
@@ -577,22 +509,15 @@ TEST_P(Club, ChatNumbersComeFromTheServerNewestFirst) {
 
 TEST_P(Club, WorldStatisticsPerGameKind) {
     start();
-    EXPECT_TRUE(okAfterLastDollar(
-        club->post(Stat, {{"gid", "25"}, {"stat1", "1"}, {"stat2", "1"}}, Plain).text));
-    EXPECT_TRUE(okAfterLastDollar(
-        club->post(Stat, {{"gid", "25"}, {"stat1", "1"}, {"stat2", "0"}}, Plain).text));
-    EXPECT_TRUE(okAfterLastDollar(
-        club->post(Stat, {{"gid", "25"}, {"stat3", "1"}, {"stat4", "Incognito"}}, Plain).text));
-    FormFields game{{"gid", "25"}};
-    const int counters[12] = {1, 1, 0, 0, 1, 0, 1, 0, 0, 0, 0, 0};
-    for (int i = 0; i < 12; ++i)
-        game.append(FormField(QStringLiteral("R%1").arg(i + 1), QString::number(counters[i])));
+    EXPECT_TRUE(okAfterLastDollar(club->send(Request::ReportStart, {"25", "1"}).text));
+    EXPECT_TRUE(okAfterLastDollar(club->send(Request::ReportStart, {"25", "0"}).text));
+    EXPECT_TRUE(okAfterLastDollar(club->send(Request::ReportLike, {"25", "Incognito"}).text));
+    const QStringList game{"25", "1", "1", "0", "0", "1", "0", "1", "0", "0", "0", "0", "0"};
     for (int i = 0; i < 3; ++i)
-        EXPECT_TRUE(okAfterLastDollar(club->post(Stat, game, Plain).text));
-    EXPECT_TRUE(okAfterLastDollar(
-        club->post(Stat, {{"gid", "26"}, {"stat1", "1"}, {"stat2", "1"}}, Plain).text));
+        EXPECT_TRUE(okAfterLastDollar(club->send(Request::ReportGame, game).text));
+    EXPECT_TRUE(okAfterLastDollar(club->send(Request::ReportStart, {"26", "1"}).text));
 
-    const QString reply = club->post(Stat, {{"gid", "25"}}, Encoded).text;
+    const QString reply = club->send(Request::ReadWorld, {"25"}).text;
     const QStringList f = splitFields(*dollarPayload(reply, u'*'));
     ASSERT_GE(f.size(), 19);
     EXPECT_EQ(f.mid(1, 11),
@@ -600,7 +525,7 @@ TEST_P(Club, WorldStatisticsPerGameKind) {
     EXPECT_EQ(f.mid(12, 5), QStringList({"0", "0", "0", "0", "0"}));
     EXPECT_TRUE(readInteger(f[17]).has_value());
     const QStringList empty =
-        splitFields(*dollarPayload(club->post(Stat, {{"gid", "27"}}, Encoded).text, u'*'));
+        splitFields(*dollarPayload(club->send(Request::ReadWorld, {"27"}).text, u'*'));
     EXPECT_EQ(empty.mid(1, 4), QStringList({"0", "0", "0", "#"}));
 }
 
@@ -645,13 +570,14 @@ TEST_P(Club, BadInputIsAnsweredWithoutChange) {
         EXPECT_FALSE(r.text.contains(u'$')) << c.body.left(80).toStdString();
     }
     EXPECT_EQ(members(), 1);
-    EXPECT_EQ(numberAfterLastDollar(club->post(TopTen, {{"rgid", "25"}}, Encoded).text), 0);
+    EXPECT_EQ(numberAfterLastDollar(club->send(Request::CountEntries, {"25"}).text), 0);
     EXPECT_EQ(club->query("SELECT COUNT(*) FROM world_stats").toInt(), 0);
     EXPECT_EQ(club->get("/health").status, 200);
 }
 
 TEST_P(Club, LogInAttemptsAreLimited) {
-    start("[limits]\nlogin_failures_per_account=3\nlogin_failures_per_address=1000\n");
+    start("[limits]\nlogin_failures_per_account=3\nlogin_failures_per_address=1000\n"
+          "login_first_delay_seconds=600\n");
     ASSERT_EQ(createMember({"Target"}), 0);
     bool ok = true;
     for (int i = 0; i < 3; ++i) {
@@ -659,8 +585,7 @@ TEST_P(Club, LogInAttemptsAreLimited) {
         EXPECT_FALSE(ok);
     }
     // Now even the right password waits for the window to pass.
-    const HttpReply r =
-        club->post(Account, {{"nick", "Target"}, {"pw", "secret1"}, {"label0", "0"}}, Encoded);
+    const HttpReply r = club->send(Request::ReadMember, {"Target", "secret1"});
     EXPECT_EQ(r.status, 429);
     // Other accounts are not affected.
     ASSERT_EQ(createMember({"Bystander"}), 0);
@@ -687,6 +612,10 @@ TEST_P(Club, AvatarsAreExactlyJpeg200x250UnderDerivedNames) {
         {good.left(good.size() - 10), "secret1"},
         {good, "wrong1"},
         {QByteArray(30000, '\xFF'), "secret1"},
+        // Well-formed headers of a 200x250 frame and no picture data.
+        {QByteArray::fromHex("FFD8FFC0000B0800FA00C801011100FFD9"), "secret1"},
+        // A real picture with a page hidden behind its end marker.
+        {good + "<html><script>alert(1)</script></html>" + QByteArray::fromHex("FFD9"), "secret1"},
     };
     for (const Case& c : refused) {
         const HttpReply r = club->upload(c.file, "Face", c.pw);
@@ -753,31 +682,27 @@ TEST_P(Club, LogHasOneLinePerRequestAndNoSecrets) {
     EXPECT_FALSE(log.contains("Hush1234"));
 }
 
-// PostgreSQL drops every connection of the club (as a restart does): the
-// requests that meet a dead connection get a bare 500 with no detail, and the
-// server reconnects for the next ones.
-TEST_P(Club, LostDatabaseConnectionsAreAnsweredPlainlyAndReopened) {
+// PostgreSQL drops every connection of the club (as a restart does): a
+// request that meets a dead connection goes again on a new one, so no read
+// or write fails and every acknowledged write is there.
+TEST_P(Club, LostDatabaseConnectionsAreReopenedWithoutFailingRequests) {
     if (GetParam() != Db::Postgres)
         GTEST_SKIP() << "PostgreSQL only";
     start();
     for (int i = 0; i < 40; ++i)
-        ASSERT_EQ(club->post(TopTen, {{"rgid", "25"}}, Encoded).status, 200);
+        ASSERT_EQ(club->send(Request::CountEntries, {"25"}).status, 200);
     club->query("SELECT COUNT(pg_terminate_backend(pid)) FROM pg_stat_activity"
                 " WHERE datname = current_database() AND pid <> pg_backend_pid()");
-    int failed = 0;
+    int acknowledged = 0;
     for (int i = 0; i < 60; ++i) {
-        const HttpReply r = club->post(TopTen, {{"rgid", "25"}}, Encoded);
-        if (r.status == 500) {
-            ++failed;
-            EXPECT_EQ(r.text, "error");
-        } else {
-            EXPECT_EQ(r.status, 200);
-            EXPECT_EQ(numberAfterLastDollar(r.text), 0);
-        }
+        const HttpReply read = club->send(Request::CountEntries, {"25"});
+        EXPECT_EQ(read.status, 200) << read.text.toStdString();
+        EXPECT_EQ(numberAfterLastDollar(read.text), acknowledged);
+        if (writeEntry(25, "Ann", "Oslo", i) >= 1)
+            ++acknowledged;
     }
-    EXPECT_GT(failed, 0);
-    for (int i = 0; i < 40; ++i)
-        EXPECT_EQ(club->post(TopTen, {{"rgid", "25"}}, Encoded).status, 200);
+    EXPECT_EQ(acknowledged, 60);
+    EXPECT_EQ(club->query("SELECT COUNT(*) FROM entries WHERE board = 25").toInt(), 60);
     EXPECT_EQ(club->get(clubpaths::Health).status, 200);
 }
 
@@ -790,22 +715,9 @@ INSTANTIATE_TEST_SUITE_P(Backends, Club, ::testing::Values(Db::Sqlite, Db::Postg
 TEST(ClubSecurity, DefaultStrengthIsInteractive) {
     ClubProcess club(Db::Sqlite);
     ASSERT_TRUE(club.start());
-    const HttpReply r = club.post(Account,
-                                  {{"nick", "Strong"},
-                                   {"pw", "secret1"},
-                                   {"city", "Oslo"},
-                                   {"country1", "N"},
-                                   {"country2", "1-001"},
-                                   {"sex", "M"},
-                                   {"email", "s@s.no"},
-                                   {"dater", "1"},
-                                   {"R01", "x"},
-                                   {"R02", "x"},
-                                   {"R03", "x"},
-                                   {"R04", "0"},
-                                   {"R05", "0"},
-                                   {"R06", "0"}},
-                                  Plain);
+    const HttpReply r =
+        club.send(Request::CreateMember, {"Strong", "secret1", "Oslo", "N", "1-001", "M", "s@s.no",
+                                          "1", "x", "x", "x", "0", "0", "0"});
     ASSERT_TRUE(hasMarker(r.text, "ok"));
     EXPECT_TRUE(club.query("SELECT pw_hash FROM members")
                     .toString()

@@ -15,8 +15,13 @@
 
 #include <httplib.h>
 
+#include <arpa/inet.h>
 #include <atomic>
 #include <csignal>
+#include <netinet/in.h>
+#include <stdexcept>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace talvern::testing {
 
@@ -97,13 +102,36 @@ ClubProcess::~ClubProcess() {
     }
 }
 
-bool ClubProcess::start() {
+int ClubProcess::runToEnd(const QStringList& arguments) {
+    QProcess run;
+    run.setStandardOutputFile(QProcess::nullDevice());
+    run.setStandardErrorFile(dir_.path() + QStringLiteral("/server.log"), QIODevice::Append);
+    run.start(
+        QStringLiteral(TALVERN_CLUB_EXE),
+        QStringList{"--config", dir_.path() + QStringLiteral("/club.ini"), "--db", database_} +
+            arguments);
+    if (!run.waitForFinished(30000)) {
+        run.kill();
+        run.waitForFinished();
+        return -1;
+    }
+    return run.exitStatus() == QProcess::NormalExit ? run.exitCode() : -1;
+}
+
+bool ClubProcess::start(const QStringList& arguments) {
+    if (!initialised_) {
+        if (runToEnd({"--init"}) != 0)
+            return false;
+        initialised_ = true;
+    }
     process_ = std::make_unique<QProcess>();
     process_->setStandardOutputFile(QProcess::nullDevice());
     process_->setStandardErrorFile(dir_.path() + QStringLiteral("/server.log"), QIODevice::Append);
     const qint64 logStart = QFile(dir_.path() + QStringLiteral("/server.log")).size();
-    process_->start(QStringLiteral(TALVERN_CLUB_EXE),
-                    {"--config", dir_.path() + QStringLiteral("/club.ini"), "--db", database_});
+    process_->start(
+        QStringLiteral(TALVERN_CLUB_EXE),
+        QStringList{"--config", dir_.path() + QStringLiteral("/club.ini"), "--db", database_} +
+            arguments);
     if (!process_->waitForStarted(5000))
         return false;
     static const QRegularExpression listening(QStringLiteral("listening on 127.0.0.1:(\\d+)"));
@@ -115,9 +143,10 @@ bool ClubProcess::start() {
             port_ = match.captured(1).toInt();
             return true;
         }
-        if (process_->state() == QProcess::NotRunning)
+        // Also takes note of the process's end, which state() alone does
+        // not see without an event loop.
+        if (process_->state() == QProcess::NotRunning || process_->waitForFinished(20))
             return false;
-        QThread::msleep(20);
     }
     return false;
 }
@@ -148,20 +177,41 @@ HttpReply toReply(const httplib::Result& res) {
     r.status = res->status;
     r.bytes = QByteArray::fromStdString(res->body);
     r.text = fromCp1251(r.bytes);
+    for (const auto& [name, value] : res->headers)
+        r.headers.insert(QByteArray::fromStdString(name).toLower(),
+                         QByteArray::fromStdString(value));
     return r;
 }
 } // namespace
 
-HttpReply ClubProcess::postRaw(const char* page, const QByteArray& body) {
+HttpReply ClubProcess::postRaw(const char* page, const QByteArray& body,
+                               const QString& forwardedFor) {
     httplib::Client client("127.0.0.1", port_);
     client.set_read_timeout(30, 0);
     client.set_tcp_nodelay(true);
-    return toReply(client.Post(page, body.toStdString(), "application/x-www-form-urlencoded"));
+    httplib::Headers headers;
+    if (!forwardedFor.isEmpty())
+        headers.emplace("X-Forwarded-For", forwardedFor.toStdString());
+    return toReply(
+        client.Post(page, headers, body.toStdString(), "application/x-www-form-urlencoded"));
 }
 
-HttpReply ClubProcess::post(const char* page, const wire::FormFields& fields, wire::BodyForm form,
-                            const QByteArray& tail) {
-    return postRaw(page, wire::buildBody(fields, form, tail));
+HttpReply ClubProcess::send(clubrequests::Request request, const QStringList& values,
+                            const QString& game) {
+    const auto& spec = clubrequests::spec(request);
+    const auto body = clubrequests::buildRequestBody(spec, values, game);
+    if (!body)
+        throw std::invalid_argument(std::string("wrong values for ") + spec.name);
+    return postRaw(clubrequests::pagePath(spec.page), *body);
+}
+
+HttpReply ClubProcess::sendFrom(const QString& forwardedFor, clubrequests::Request request,
+                                const QStringList& values) {
+    const auto& spec = clubrequests::spec(request);
+    const auto body = clubrequests::buildRequestBody(spec, values);
+    if (!body)
+        throw std::invalid_argument(std::string("wrong values for ") + spec.name);
+    return postRaw(clubrequests::pagePath(spec.page), *body, forwardedFor);
 }
 
 HttpReply ClubProcess::get(const QString& path) {
@@ -169,6 +219,29 @@ HttpReply ClubProcess::get(const QString& path) {
     client.set_read_timeout(30, 0);
     client.set_tcp_nodelay(true);
     return toReply(client.Get(path.toStdString()));
+}
+
+QByteArray ClubProcess::exchange(const QByteArray& request, int waitMs) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(quint16(port_));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    QByteArray received;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
+        ::send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL) == request.size()) {
+        timeval timeout{waitMs / 1000, (waitMs % 1000) * 1000};
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout));
+        char buffer[4096];
+        for (;;) {
+            const ssize_t n = ::recv(fd, buffer, sizeof(buffer), 0);
+            if (n <= 0)
+                break;
+            received.append(buffer, n);
+        }
+    }
+    ::close(fd);
+    return received;
 }
 
 HttpReply ClubProcess::upload(const QByteArray& file, const QString& nick, const QString& pw) {
@@ -187,10 +260,17 @@ QVariant ClubProcess::query(const QString& sql, const QVariantList& binds) {
     if (!QSqlDatabase::contains(connection_))
         openDatabase(addressOf(database_), connection_);
     QSqlQuery q(QSqlDatabase::database(connection_));
-    q.prepare(sql);
-    for (const QVariant& b : binds)
-        q.addBindValue(b);
-    if (!q.exec() || !q.next())
+    // Without binds the statement runs unprepared (PostgreSQL prepares no DDL).
+    bool done = false;
+    if (binds.isEmpty()) {
+        done = q.exec(sql);
+    } else {
+        q.prepare(sql);
+        for (const QVariant& b : binds)
+            q.addBindValue(b);
+        done = q.exec();
+    }
+    if (!done || !q.next())
         return {};
     QVariant v = q.value(0);
     q.finish();

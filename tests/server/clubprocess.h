@@ -2,10 +2,13 @@
 // Starts the real talvern-club on 127.0.0.1 (a free port) with a fresh
 // database, SQLite or PostgreSQL, and talks to it over real HTTP.
 
+#include "core/clubrequests.h"
 #include "core/wire.h"
 
+#include <QMultiHash>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QVariant>
 
@@ -24,6 +27,7 @@ struct HttpReply {
     int status = 0; // 0: no answer
     QString text;   // the body read as code page 1251
     QByteArray bytes;
+    QMultiHash<QByteArray, QByteArray> headers; // names in lower case
 };
 
 class ClubProcess {
@@ -35,7 +39,13 @@ public:
     ClubProcess(Db db, const QString& extraConfig = {});
     ~ClubProcess();
 
-    bool start(); // false: the server did not come up (see log())
+    // Runs talvern-club with this test's configuration and database and
+    // `arguments` to its end; the exit code (-1: it did not end in time).
+    int runToEnd(const QStringList& arguments);
+    // The first start creates the database (--init, as an operator does
+    // once); later starts open it as it is. false: the server did not come
+    // up (see log()).
+    bool start(const QStringList& arguments = {});
     void kill9();
     int terminate(); // SIGTERM; returns the exit code, -1 when it did not stop
     QString log() const;
@@ -43,10 +53,19 @@ public:
     QString database() const { return database_; }
     QString folder() const { return dir_.path(); }
 
-    HttpReply post(const char* page, const wire::FormFields& fields, wire::BodyForm form,
-                   const QByteArray& tail = {});
-    HttpReply postRaw(const char* page, const QByteArray& body);
+    // `forwardedFor`: sent as X-Forwarded-For (a club configured to trust it
+    // then takes it as the caller's address).
+    HttpReply postRaw(const char* page, const QByteArray& body, const QString& forwardedFor = {});
+    // A request of the catalog, built from the values of its free fields in
+    // order; a wrong number of values throws std::invalid_argument.
+    HttpReply send(clubrequests::Request request, const QStringList& values,
+                   const QString& game = QLatin1String(clubrequests::GameIdentifier));
+    HttpReply sendFrom(const QString& forwardedFor, clubrequests::Request request,
+                       const QStringList& values);
     HttpReply get(const QString& path);
+    // Raw bytes over one TCP connection; what came back until the server
+    // closed it or `waitMs` passed without more.
+    QByteArray exchange(const QByteArray& request, int waitMs = 2000);
     HttpReply upload(const QByteArray& file, const QString& nick, const QString& pw);
 
     // One value from the server's database, read beside the server.
@@ -58,6 +77,7 @@ private:
     QString database_, pgName_, pgAdmin_;
     std::unique_ptr<QProcess> process_;
     int port_ = 0;
+    bool initialised_ = false;
     QString connection_;
 };
 

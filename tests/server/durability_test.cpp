@@ -3,7 +3,6 @@
 
 #include "clubprocess.h"
 
-#include "core/clubpaths.h"
 #include "core/wire.h"
 
 #include <QCoreApplication>
@@ -29,7 +28,7 @@ TEST_P(Durability, AcknowledgedWritesSurviveSigkill) {
         if (ClubProcess::postgresAdminUrl(&why).isEmpty())
             GTEST_SKIP() << why.toStdString();
     }
-    ClubProcess club(GetParam());
+    ClubProcess club(GetParam(), QStringLiteral("[boards]\nwrites_per_address=100000000\n"));
     ASSERT_TRUE(club.start()) << club.log().toStdString();
 
     std::mutex mutex;
@@ -40,16 +39,9 @@ TEST_P(Durability, AcknowledgedWritesSurviveSigkill) {
         writers.emplace_back([&, w] {
             for (qint64 i = 0;; ++i) {
                 const qint64 score = w * 100000 + i;
-                const FormFields f{{"gid", "9"},
-                                   {"nick", QStringLiteral("W%1").arg(w)},
-                                   {"city", "Oslo"},
-                                   {"country", "1-001"},
-                                   {"score", QString::number(score)},
-                                   {"R7", "M"},
-                                   {"R8", "4.0"},
-                                   {"R9", "#"},
-                                   {"R10", "#"}};
-                const auto reply = club.post(clubpaths::TopTen, f, BodyForm::Plain, "*");
+                const auto reply = club.send(clubrequests::Request::WriteEntry,
+                                             {"9", QStringLiteral("W%1").arg(w), "Oslo", "1-001",
+                                              QString::number(score), "M", "4.0", "#", "#"});
                 if (reply.status == 200 && numberAfterLastDollar(reply.text) >= 1) {
                     std::lock_guard lock(mutex);
                     acknowledged.push_back(score);
@@ -75,8 +67,8 @@ TEST_P(Durability, AcknowledgedWritesSurviveSigkill) {
     ASSERT_GT(acknowledged.size(), 20u) << club.log().toStdString();
 
     ASSERT_TRUE(club.start()) << club.log().toStdString();
-    const qint64 stored = numberAfterLastDollar(
-        club.post(clubpaths::TopTen, {{"rgid", "9"}}, BodyForm::Encoded).text);
+    const qint64 stored =
+        numberAfterLastDollar(club.send(clubrequests::Request::CountEntries, {"9"}).text);
     EXPECT_GE(stored, qint64(acknowledged.size()));
     int missing = 0;
     for (qint64 score : acknowledged) {

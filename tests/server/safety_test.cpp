@@ -1,0 +1,181 @@
+// How the real club server behaves when it is run carelessly or talked to
+// oddly: a missing database, a port in use, a database file removed under
+// it, a broken schema, ambiguous request lengths and bodies that are not
+// forms. Each case ends with the server still answering normal requests.
+
+#include "clubprocess.h"
+
+#include "core/clubpaths.h"
+#include "core/clubrequests.h"
+#include "core/wire.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+
+using namespace talvern;
+using namespace talvern::wire;
+using clubrequests::Request;
+using talvern::testing::ClubProcess;
+using talvern::testing::Db;
+using talvern::testing::HttpReply;
+
+namespace {
+
+const QString FastHashes = QStringLiteral("[security]\nhash_strength=minimum\n");
+
+bool skipWithoutPostgres(Db db) {
+    QString why;
+    return db == Db::Postgres && ClubProcess::postgresAdminUrl(&why).isEmpty();
+}
+
+qint64 writeEntry(ClubProcess& club, int score) {
+    return numberAfterLastDollar(
+        club.send(Request::WriteEntry,
+                  {"25", "Ann", "Oslo", "1-001", QString::number(score), "M", "4.0", "#", "#"})
+            .text);
+}
+
+QString sqlitePath(const ClubProcess& club) {
+    return club.database().mid(QStringLiteral("sqlite:").size());
+}
+
+} // namespace
+
+class Safety : public ::testing::TestWithParam<Db> {};
+
+// Without --init a missing database is an error, not a new empty club; the
+// SQLite file is not created behind the operator's back.
+TEST_P(Safety, AMissingDatabaseIsCreatedOnlyByInit) {
+    if (skipWithoutPostgres(GetParam()))
+        GTEST_SKIP() << "no PostgreSQL test server";
+    ClubProcess club(GetParam(), FastHashes);
+    EXPECT_EQ(club.runToEnd({}), 1);
+    EXPECT_TRUE(club.log().contains("--init")) << club.log().toStdString();
+    if (GetParam() == Db::Sqlite) {
+        EXPECT_FALSE(QFile::exists(sqlitePath(club)));
+    }
+
+    ASSERT_TRUE(club.start()) << club.log().toStdString(); // --init, then serve
+    EXPECT_EQ(writeEntry(club, 10), 1);
+    EXPECT_EQ(club.terminate(), 0);
+    // A second --init leaves the club as it is.
+    EXPECT_EQ(club.runToEnd({"--init"}), 0);
+    ASSERT_TRUE(club.start()) << club.log().toStdString();
+    EXPECT_EQ(numberAfterLastDollar(club.send(Request::CountEntries, {"25"}).text), 1);
+}
+
+// /health reads the schema and writes: a club whose schema is gone is
+// reported, not "ok".
+TEST_P(Safety, HealthNeedsTheSchemaAndAWrite) {
+    if (skipWithoutPostgres(GetParam()))
+        GTEST_SKIP() << "no PostgreSQL test server";
+    ClubProcess club(GetParam(), FastHashes);
+    ASSERT_TRUE(club.start()) << club.log().toStdString();
+    EXPECT_EQ(club.get(clubpaths::Health).status, 200);
+    club.query("DROP TABLE schema_version");
+    ASSERT_FALSE(club.query("SELECT COUNT(*) FROM schema_version").isValid());
+    EXPECT_EQ(club.get(clubpaths::Health).status, 503);
+    EXPECT_EQ(club.send(Request::CountEntries, {"25"}).status, 200);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, Safety, ::testing::Values(Db::Sqlite, Db::Postgres),
+                         [](const auto& info) {
+                             return info.param == Db::Sqlite ? "Sqlite" : "Postgres";
+                         });
+
+// The SQLite file removed while the server runs: no write is acknowledged
+// into the removed file, no new empty file appears, and /health says so.
+TEST(SafetySqlite, ARemovedDatabaseFileIsNoticed) {
+    ClubProcess club(Db::Sqlite, FastHashes);
+    ASSERT_TRUE(club.start()) << club.log().toStdString();
+    ASSERT_EQ(writeEntry(club, 10), 1);
+    const QString path = sqlitePath(club);
+    for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+        QFile::remove(path + suffix);
+
+    EXPECT_EQ(writeEntry(club, 20), -1);
+    EXPECT_EQ(
+        club.send(Request::WriteEntry, {"26", "Ann", "Oslo", "1-001", "5", "M", "4.0", "#", "#"})
+            .status,
+        500);
+    EXPECT_EQ(club.get(clubpaths::Health).status, 503);
+    EXPECT_FALSE(QFile::exists(path));
+    // After a restart the server refuses the missing file too.
+    EXPECT_EQ(club.terminate(), 0);
+    EXPECT_FALSE(club.start());
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+// A second server on a port in use does not start (no shared port), and the
+// first goes on serving its own database.
+TEST(SafetySqlite, APortInUseIsRefused) {
+    ClubProcess first(Db::Sqlite, FastHashes);
+    ASSERT_TRUE(first.start()) << first.log().toStdString();
+    ASSERT_EQ(writeEntry(first, 10), 1);
+    ClubProcess second(Db::Sqlite, FastHashes);
+    EXPECT_FALSE(second.start({"--listen", QStringLiteral("127.0.0.1:%1").arg(first.port())}));
+    EXPECT_TRUE(second.log().contains("cannot listen")) << second.log().toStdString();
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(numberAfterLastDollar(first.send(Request::CountEntries, {"25"}).text), 1);
+}
+
+TEST(SafetySqlite, RepliesArePlainTextThatBrowsersDoNotSniff) {
+    ClubProcess club(Db::Sqlite, FastHashes);
+    ASSERT_TRUE(club.start()) << club.log().toStdString();
+    const HttpReply page = club.send(Request::CountEntries, {"25"});
+    EXPECT_EQ(page.headers.value("content-type"), "text/plain; charset=windows-1251");
+    const HttpReply replies[] = {page,
+                                 club.get(clubpaths::Health),
+                                 club.get(clubpaths::PathList),
+                                 club.get(clubpaths::ExternalAddress),
+                                 club.get("/club/ava/Nobody.jpg"),
+                                 club.get("/no/such/page"),
+                                 club.postRaw(clubpaths::TopTen, "rgid=25&rgid=26")};
+    for (const HttpReply& r : replies) {
+        EXPECT_NE(r.status, 0);
+        EXPECT_EQ(r.headers.value("x-content-type-options"), "nosniff") << r.status;
+        EXPECT_FALSE(r.headers.value("content-type").contains("html")) << r.status;
+    }
+}
+
+// Two lengths (or a length beside a transfer coding) could be read one way
+// by a proxy and another way here: refused whole, the connection closed, and
+// nothing of the body done. A body that is not a form is refused too.
+TEST(SafetySqlite, AmbiguousLengthsAndBodiesThatAreNotFormsAreRefused) {
+    ClubProcess club(Db::Sqlite, FastHashes);
+    ASSERT_TRUE(club.start()) << club.log().toStdString();
+    const QByteArray entry =
+        clubrequests::buildRequestBody(clubrequests::spec(Request::WriteEntry),
+                                       {"25", "Ann", "Oslo", "1-001", "7", "M", "4.0", "#", "#"})
+            .value();
+    const QByteArray head = "POST /club/topten HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                            "Content-Type: application/x-www-form-urlencoded\r\n";
+    const QByteArray size = QByteArray::number(entry.size());
+    const QByteArray requests[] = {
+        head + "Content-Length: " + size + "\r\nContent-Length: 5\r\n\r\n" + entry,
+        head + "Content-Length: 5\r\nContent-Length: " + size + "\r\n\r\n" + entry,
+        head + "Content-Length: " + size + "\r\nTransfer-Encoding: chunked\r\n\r\n" + entry,
+    };
+    for (const QByteArray& request : requests) {
+        const QByteArray reply = club.exchange(request, 500);
+        EXPECT_TRUE(reply.startsWith("HTTP/1.1 400")) << reply.left(60).toStdString();
+        EXPECT_TRUE(reply.contains("Connection: close")) << reply.toStdString();
+    }
+    const QByteArray plainText = "POST /club/topten HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                                 "Content-Type: text/plain\r\nConnection: close\r\n"
+                                 "Content-Length: " +
+                                 size + "\r\n\r\n" + entry;
+    EXPECT_TRUE(club.exchange(plainText, 500).startsWith("HTTP/1.1 415"));
+    EXPECT_EQ(numberAfterLastDollar(club.send(Request::CountEntries, {"25"}).text), 0);
+    EXPECT_EQ(writeEntry(club, 7), 1);
+}
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
