@@ -31,6 +31,7 @@ namespace talvern {
 class IntroAnimation;
 class MenuPicture;
 class ClubButton;
+class ClubStartUp;
 class Canvas;
 class ComputerOpponent;
 class GameScreen;
@@ -60,6 +61,7 @@ public:
     TFormOpt* optionsDialog() const { return formOpt_; }
     TFormTable* membersTable() const { return formTable_; }
     const LocalRecords& records() const { return records_; }
+    ClubStartUp* clubStartUp() const { return clubStart_; }
     // True when the records files stopped the start-up; the program then ends.
     bool refusedRecords() const { return refusedRecords_; }
 
@@ -108,6 +110,7 @@ private:
     void DrawCaption();
     void Timer2Timer();
     void clubButtonClicked(const QString& control);
+    void showAbout();
     void endIntro();
 
     // Records files and the tournament against the computer.
@@ -159,8 +162,7 @@ private:
     bool menuShown_ = false;
     bool gameShown_ = false;
     bool captionInUse_ = false;
-    QString apkLink_;
-    QString storeLink_;
+    ClubStartUp* clubStart_ = nullptr;
 
     Canvas* canvas_ = nullptr;
     QTimer timer2_;
