@@ -1,4 +1,5 @@
 #include "httpfront.h"
+#include "helppages.h"
 
 #include "core/clubpaths.h"
 #include "core/cp1251.h"
@@ -191,6 +192,7 @@ void HttpFront::addRoutes() {
                      logState.kind = "address";
                      res.set_content((remoteAddress(&req) + u'\n').toStdString(), "text/plain");
                  });
+    addHelpPages(*server_, config_);
     server_->Get(clubpaths::Health, [this](const httplib::Request&, httplib::Response& res) {
         logState.kind = "health";
         const bool ok = repo_.healthy();

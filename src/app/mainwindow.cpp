@@ -1,14 +1,15 @@
 #include "mainwindow.h"
 
 #include "canvas.h"
+#include "clubstartup.h"
 #include "gamescreen.h"
 #include "intro.h"
+#include "loadrefusal.h"
 #include "menuscreen.h"
 
 #include "core/cp1251.h"
 #include "core/words.h"
 #include "records/atomicfile.h"
-#include "records/pathlist.h"
 #include "ui/animatedpicture.h"
 #include "ui/attentionwindow.h"
 #include "ui/dialogs/aboutwindow.h"
@@ -37,10 +38,6 @@
 #include <QScreen>
 #include <QToolTip>
 #include <QUrl>
-
-#ifndef TALVERN_HELP_URL
-#define TALVERN_HELP_URL "http://127.0.0.1:8470/help"
-#endif
 
 namespace talvern {
 
@@ -104,9 +101,17 @@ void MainWindow::FormCreate() {
     game_ = new GameScreen(canvas_);
     createMenu();
     setWindowTitle(wordText(w::Game, settings_.Language));
-    const TNewsAndLinks links = ReadNewsAndLinks(clubConfig());
-    apkLink_ = links.ApkLink;
-    storeLink_ = links.StoreLink;
+    clubStart_ = new ClubStartUp(settings_, folder_.path, this);
+    connect(
+        clubStart_, &ClubStartUp::newsArrived, this,
+        [this](const QString& message, const QString& line2, const QString& link) {
+            ShowAttention(this, message, line2, link);
+        },
+        Qt::QueuedConnection); // shown from the event loop, not inside the network reply
+    connect(clubStart_, &ClubStartUp::finished, this, [this] {
+        if (menuShown_)
+            ShowClubButtons(true); // the store button shows once its link is known
+    });
     timer2_.setInterval(10);
     connect(&timer2_, &QTimer::timeout, this, &MainWindow::Timer2Timer);
 
@@ -266,7 +271,7 @@ void MainWindow::paintCanvas(QPainter& painter) {
 }
 
 void MainWindow::FormPaint() {
-    ReadSettings(settings_, folder_.path, clubConfig());
+    clubStart_->settingsRead(ReadSettings(settings_, folder_.path, clubConfig()));
     applyLanguage();
     applyMenuState(Screen::StartUp);
     LoadBackground();
@@ -291,9 +296,12 @@ void MainWindow::FormPaint() {
     if (!readRecordsAtStartUp())
         return;
     // Records labelled "kaq" leave the settings file as it is at start-up.
-    if (records_.label() != QLatin1String("kaq"))
+    const bool writeSettings = records_.label() != QLatin1String("kaq");
+    if (writeSettings)
         WriteSettings(settings_, folder_.path);
     timer2_.start();
+    // The club is asked once this paint is over; its answers arrive later.
+    clubStart_->startAfterFirstPaint(writeSettings);
 }
 
 void MainWindow::Timer2Timer() {
@@ -409,7 +417,7 @@ void MainWindow::ShowClubButtons(bool on) {
         b->compose(background_, isAccount ? lamp : QImage(), {24, 0});
         b->setToolTip(hints.value(b->objectName()));
         const bool shown =
-            on && (b->objectName() != QLatin1String("ImGP") || !storeLink_.isEmpty());
+            on && (b->objectName() != QLatin1String("ImGP") || !clubStart_->storeLink().isEmpty());
         b->setVisible(shown);
     }
 }
@@ -456,6 +464,8 @@ void MainWindow::showScore() {
 
 void MainWindow::showAbout() {
     TFormAbout about(this);
+    const QStringList& sites = clubConfig().siteUrls;
+    about.setSiteAddresses(sites.value(0), sites.value(1));
     about.showAbout(settings_.Theme, settings_.Language, settings_.Sound);
 }
 
@@ -466,15 +476,17 @@ void MainWindow::clubButtonClicked(const QString& control) {
         ShowAttention(this, wordText(w::ChatUnavailable, lang));
     } else if (control == QLatin1String("ImWT") && !settings_.TopTenOpen) {
         ShowAttention(this, wordText(w::TopTenUnavailable, lang));
-    } else if (control == QLatin1String("ImAndroid") && apkLink_.isEmpty()) {
+    } else if (control == QLatin1String("ImAndroid") && clubStart_->apkLink().isEmpty()) {
         ShowAttention(this, game + QLatin1Char(' ') + wordText(w::ApkUnavailable, lang));
-    } else if (control == QLatin1String("ImGP") && storeLink_.isEmpty()) {
+    } else if (control == QLatin1String("ImAndroid")) {
+        clubStart_->downloadApk(this);
+    } else if (control == QLatin1String("ImGP") && clubStart_->storeLink().isEmpty()) {
         ShowAttention(this,
                       game + wordText(w::On, lang) + wordText(w::GooglePlayUnavailable, lang));
     } else if (control == QLatin1String("ImGP")) {
-        QDesktopServices::openUrl(QUrl(storeLink_));
+        QDesktopServices::openUrl(QUrl(clubStart_->storeLink()));
     } else if (control == QLatin1String("ImHelp")) {
-        QDesktopServices::openUrl(QUrl(QStringLiteral(TALVERN_HELP_URL)));
+        clubStart_->openHelp();
     }
 }
 
@@ -784,7 +796,8 @@ void MainWindow::loadGame() {
     if (file.open(QIODevice::ReadOnly))
         pos = readSavedPosition(file.read(4097), &why);
     if (!pos) {
-        ShowAttention(this, wordText(w::FileIncorrect, settings_.Language) + path, why);
+        ShowAttention(this, wordText(w::FileIncorrect, settings_.Language) + path,
+                      savedGameRefusal(why, settings_.Language));
         return;
     }
     picture_.setLabelOrientation(pos->firstMover);

@@ -32,6 +32,7 @@ namespace talvern {
 class IntroAnimation;
 class MenuPicture;
 class ClubButton;
+class ClubStartUp;
 class Canvas;
 class GameScreen;
 class TFormOpt;
@@ -62,6 +63,7 @@ public:
     TFormOpt* optionsDialog() const { return formOpt_; }
     TFormTable* membersTable() const { return formTable_; }
     const LocalRecords& records() const { return records_; }
+    ClubStartUp* clubStartUp() const { return clubStart_; }
     // True when the records files stopped the start-up; the program then ends.
     bool refusedRecords() const { return refusedRecords_; }
 
@@ -202,8 +204,7 @@ private:
     bool menuShown_ = false;
     bool gameShown_ = false;
     bool captionInUse_ = false;
-    QString apkLink_;
-    QString storeLink_;
+    ClubStartUp* clubStart_ = nullptr;
 
     Canvas* canvas_ = nullptr;
     QTimer timer2_;

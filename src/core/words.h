@@ -389,6 +389,19 @@ inline constexpr Word Dedication{-1, {"Dedication", "Посвящение", "Wid
 inline constexpr Word YouCannotMove{-1, {"You have no move: the turn passes to your opponent.", "У вас нет хода: ход переходит к сопернику.", "Sie haben keinen Zug: Ihr Gegner ist wieder am Zug.", "Vous n`avez aucun coup : votre adversaire rejoue."}};
 inline constexpr Word OpponentCannotMove{-1, {"Your opponent has no move: it is your turn again.", "У соперника нет хода: вы снова ходите.", "Ihr Gegner hat keinen Zug: Sie sind wieder am Zug.", "Votre adversaire n`a aucun coup : c`est encore à vous."}};
 inline constexpr Word OpponentBrokeRules{-1, {"Your opponent made a move the rules do not allow. The game is over and counts as won.", "Соперник сделал ход, запрещённый правилами. Игра окончена и засчитана вам как выигранная.", "Ihr Gegner hat einen regelwidrigen Zug gemacht. Das Spiel ist beendet und gilt als gewonnen.", "Votre adversaire a joué un coup interdit par les règles. La partie est terminée et comptée comme gagnée."}};
+// A download of the mobile package.
+inline constexpr Word Downloading{-1, {"Downloading", "Загрузка", "Herunterladen", "Téléchargement"}};
+inline constexpr Word DownloadDone{-1, {"The file has been saved.", "Файл сохранён.", "Die Datei wurde gespeichert.", "Le fichier a été enregistré."}};
+inline constexpr Word DownloadFailed{-1, {"The download has failed!", "Не удалось скачать файл!", "Der Download ist fehlgeschlagen!", "Le téléchargement a échoué!"}};
+inline constexpr Word DownloadCancelled{-1, {"The download has been cancelled.", "Загрузка отменена.", "Der Download wurde abgebrochen.", "Le téléchargement a été annulé."}};
+// Why a saved game was refused.
+inline constexpr Word SavedGameTooLarge{-1, {"The file is too large.", "Файл слишком велик.", "Die Datei ist zu groß.", "Le fichier est trop volumineux."}};
+inline constexpr Word SavedGameTooFewLines{-1, {"The file has fewer than eight lines.", "В файле меньше восьми строк.", "Die Datei hat weniger als acht Zeilen.", "Le fichier a moins de huit lignes."}};
+inline constexpr Word SavedGameLine{-1, {"Line ", "Строка ", "Zeile ", "Ligne "}};
+inline constexpr Word SavedGamePlace{-1, {", place ", ", место ", ", Stelle ", ", position "}};
+inline constexpr Word SavedGameShortLine{-1, {": fewer than eight digits.", ": меньше восьми цифр.", ": weniger als acht Ziffern.", " : moins de huit chiffres."}};
+inline constexpr Word SavedGameBadDigit{-1, {": only 0, 1 or 2 may stand here.", ": здесь допустимы только 0, 1 или 2.", ": hier darf nur 0, 1 oder 2 stehen.", " : seuls 0, 1 ou 2 sont permis ici."}};
+inline constexpr Word SavedGameUnreadable{-1, {"The saved game cannot be read.", "Сохранённую игру невозможно прочитать.", "Das gespeicherte Spiel kann nicht gelesen werden.", "La partie enregistrée ne peut pas être lue."}};
 // clang-format on
 } // namespace w
 

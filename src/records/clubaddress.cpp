@@ -14,11 +14,26 @@ ClubConfig& current() {
     return config;
 }
 
-QByteArray pageAddress(const QUrl& base, const char* page) {
-    QString root = base.toString(QUrl::RemoveQuery | QUrl::RemoveFragment);
+QString rootOf(const QString& base) {
+    QString root = base;
     while (root.endsWith(QLatin1Char('/')))
         root.chop(1);
-    return (root + QString::fromLatin1(page)).toUtf8();
+    return root;
+}
+
+QByteArray pageAddress(const QUrl& base, const char* page) {
+    return (rootOf(base.toString(QUrl::RemoveQuery | QUrl::RemoveFragment)) +
+            QString::fromLatin1(page))
+        .toUtf8();
+}
+
+// The plain addresses of a club whose root is root ("http://host:port").
+void setPlainAddresses(ClubConfig& c, const QString& root) {
+    c.helpUrl = root + QLatin1String(clubbuiltin::kHelpPage);
+    const QString first = QLatin1String(clubbuiltin::kSiteUrl1);
+    const QString second = QLatin1String(clubbuiltin::kSiteUrl2);
+    c.siteUrls = {first.isEmpty() ? root + QLatin1Char('/') : first,
+                  second.isEmpty() ? c.helpUrl : second};
 }
 
 } // namespace
@@ -28,6 +43,11 @@ ClubConfig builtInClubConfig() {
     c.PathListUrl = clubbuiltin::kBuiltInPathListUrl;
     c.StatPath = clubbuiltin::kBuiltInStatPath;
     c.AccountPath = clubbuiltin::kBuiltInAccountPath;
+    c.TopTenPath = clubbuiltin::kBuiltInTopTenPath;
+    // The club's root: the path list address without its page.
+    QString root = pathListUrl(c).toString();
+    root.chop(qsizetype(qstrlen(clubbuiltin::kPathListPage)));
+    setPlainAddresses(c, rootOf(root));
     return c;
 }
 
@@ -37,6 +57,8 @@ ClubConfig clubConfigFor(const QUrl& base) {
     c.StatPath = EncipherText(pageAddress(base, clubbuiltin::kStatPage), keywords::Settings);
     c.AccountPath =
         EncipherText(pageAddress(base, clubbuiltin::kAccountPage), keywords::AccountPath);
+    c.TopTenPath = EncipherText(pageAddress(base, clubbuiltin::kTopTenPage), keywords::Settings);
+    setPlainAddresses(c, rootOf(base.toString(QUrl::RemoveQuery | QUrl::RemoveFragment)));
     return c;
 }
 
@@ -50,6 +72,10 @@ QUrl parseClubUrl(const QString& text, QString* error) {
         return {};
     }
     return url;
+}
+
+QUrl pathListUrl(const ClubConfig& config) {
+    return QUrl(QString::fromUtf8(DecipherText(config.PathListUrl, keywords::Settings)));
 }
 
 const ClubConfig& clubConfig() {

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QCommandLineOption>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 class QCommandLineParser;
@@ -18,8 +19,14 @@ struct ClubConfig {
     QByteArray PathListUrl; // enciphered with the settings key word
     QByteArray StatPath;    // fallback, enciphered with the settings key word
     QByteArray AccountPath; // fallback, enciphered with the account-path key word
+    QByteArray TopTenPath;  // first-file value, enciphered with the settings key word
+    QString helpUrl;        // the game's help page (plain)
+    QStringList siteUrls;   // the two official site addresses of the About window (plain)
     int timeoutMs = 5000;   // bound on each path list request
 };
+
+// The deciphered path list address.
+QUrl pathListUrl(const ClubConfig& config);
 
 // The addresses chosen when the program was built.
 ClubConfig builtInClubConfig();

@@ -1,21 +1,24 @@
 #include "pathlist.h"
 
 #include "core/textcipher.h"
-#include "net/http/httpget.h"
+#include "net/http/asynchttp.h"
 
 #include <QStringList>
 
 namespace talvern {
 
-std::optional<QString> fetchPathList(const ClubConfig& config) {
-    const QByteArray address = DecipherText(config.PathListUrl, keywords::Settings);
+void fetchPathList(const ClubConfig& config, QObject* receiver,
+                   std::function<void(const std::optional<QString>& page)> done) {
     HttpOptions options;
     options.timeoutMs = config.timeoutMs;
     options.maxBytes = kMaxPathListBytes;
-    const HttpReply reply = httpGet(QUrl(QString::fromUtf8(address)), options);
-    if (!reply.ok)
-        return std::nullopt;
-    return QString::fromUtf8(reply.body);
+    AsyncHttp::instance().get(pathListUrl(config), options, receiver,
+                              [done = std::move(done)](const HttpResult& r) {
+                                  if (r.ok())
+                                      done(QString::fromUtf8(r.body));
+                                  else
+                                      done(std::nullopt);
+                              });
 }
 
 std::optional<QString> pathListValue(const QString& page, const QString& key) {
@@ -47,10 +50,6 @@ PathAnswer answerFromPage(const std::optional<QString>& page, const QString& key
     return {PathAnswer::Value, value->toUtf8()};
 }
 
-PathAnswer LookUpPath(const QString& key, const ClubConfig& config, bool& chatOpen) {
-    return answerFromPage(fetchPathList(config), key, chatOpen);
-}
-
 TNewsAndLinks newsAndLinksFromPage(const QString& page) {
     TNewsAndLinks n;
     n.fetched = true;
@@ -69,11 +68,6 @@ TNewsAndLinks newsAndLinksFromPage(const QString& page) {
     n.newsSecondLine = fields[2];
     n.newsLink = fields[3];
     return n;
-}
-
-TNewsAndLinks ReadNewsAndLinks(const ClubConfig& config) {
-    const std::optional<QString> page = fetchPathList(config);
-    return page ? newsAndLinksFromPage(*page) : TNewsAndLinks{};
 }
 
 } // namespace talvern

@@ -9,7 +9,10 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <optional>
+
+class QObject;
 
 namespace talvern {
 
@@ -36,9 +39,11 @@ struct PathAnswer {
 // The longest path list page accepted.
 inline constexpr qint64 kMaxPathListBytes = 64 * 1024;
 
-// Fetches the page at the deciphered PathListUrl with a plain GET; nothing on
-// any failure (no answer, time-out, not 2xx, too long).
-std::optional<QString> fetchPathList(const ClubConfig& config);
+// Fetches the page at the deciphered PathListUrl with a plain GET through the
+// program's HTTP client and hands it to done on receiver's thread; nothing on
+// any failure (no answer, time-out, not 2xx, too long). Never waits.
+void fetchPathList(const ClubConfig& config, QObject* receiver,
+                   std::function<void(const std::optional<QString>& page)> done);
 
 // The value of key in page: from the second character after the key up to the
 // next "#" (or the end); nothing when the key does not occur.
@@ -48,10 +53,7 @@ std::optional<QString> pathListValue(const QString& page, const QString& key);
 // For the World Top Ten key chatOpen is set as the lookup describes.
 PathAnswer answerFromPage(const std::optional<QString>& page, const QString& key, bool& chatOpen);
 
-// One fresh fetch of the path list and the answer for key.
-PathAnswer LookUpPath(const QString& key, const ClubConfig& config, bool& chatOpen);
-
-// News and download links, read when the main window is created.
+// News and download links, read from the same page.
 struct TNewsAndLinks {
     bool fetched = false; // the path list answered
     QString ApkLink;      // Android package address, empty when absent
@@ -63,6 +65,5 @@ struct TNewsAndLinks {
 };
 
 TNewsAndLinks newsAndLinksFromPage(const QString& page);
-TNewsAndLinks ReadNewsAndLinks(const ClubConfig& config);
 
 } // namespace talvern

@@ -107,31 +107,11 @@ QString deciphered(const QByteArray& enciphered) {
     return fromCp1251(DecipherText(enciphered, keywords::Settings));
 }
 
-// Asks the path list for the World Top Ten, statistics and account addresses.
-void lookUpServerPaths(TSettings& s, const ClubConfig& club) {
-    const PathAnswer topTen = LookUpPath(QLatin1String(pathkeys::TopTen), club, s.ChatOpen);
-    s.TopTenOpen = topTen.kind != PathAnswer::Pause;
-    if (topTen.kind == PathAnswer::Value) {
-        s.TopTenPath = topTen.value;
-        s.TopTenUrl = deciphered(topTen.value);
-    }
-    bool unused = false;
-    const PathAnswer stat = LookUpPath(QLatin1String(pathkeys::Stat), club, unused);
-    if (!stat.value.isEmpty()) {
-        s.StatPath = stat.value;
-        s.StatUrl = deciphered(stat.value);
-    }
-    s.AccountPath = club.AccountPath;
-    const PathAnswer account = LookUpPath(QLatin1String(pathkeys::Account), club, unused);
-    if (!account.value.isEmpty())
-        s.AccountPath = account.value;
-}
-
 // Lines 13 to 19; false when the country line stops the reading.
 bool readGuestSection(TSettings& s, const Lines& lines, const ClubConfig& club) {
-    s.GuestCountry = QStringLiteral("1-001");
-    s.GuestCity = QStringLiteral("Moscow");
-    s.GuestSex = QStringLiteral("M");
+    s.GuestCountry = QLatin1String(kFallbackCountry);
+    s.GuestCity = QLatin1String(kFallbackCity);
+    s.GuestSex = QLatin1String(kFallbackSex);
     s.StatPath = club.StatPath;
     s.TopTenPath = lines.raw(14);
     s.TopTenUrl = deciphered(s.TopTenPath);
@@ -145,6 +125,17 @@ bool readGuestSection(TSettings& s, const Lines& lines, const ClubConfig& club) 
     const QString sex = lines.text(18).left(1);
     s.GuestSex = sex == QLatin1String("W") ? sex : QStringLiteral("M");
     return true;
+}
+
+// The values a complete first file holds beyond the start values.
+void setFirstFileValues(TSettings& s, const ClubConfig& club) {
+    s.TopTenPath = club.TopTenPath;
+    s.TopTenUrl = deciphered(s.TopTenPath);
+    s.GuestNick = QLatin1String(kFirstGuestNick);
+    s.GuestCountry = QLatin1String(kFallbackCountry);
+    s.GuestCity = QLatin1String(kFallbackCity);
+    s.GuestSex = QLatin1String(kFallbackSex);
+    s.StatPath = club.StatPath;
 }
 
 QByteArray flag(bool on) {
@@ -185,11 +176,13 @@ bool isValidCountryCode(const QString& code) {
     return *index <= kContinentLastIndex[*continent - 1];
 }
 
-bool ReadSettings(TSettings& s, const QString& programFolder, const ClubConfig& club) {
+SettingsRead ReadSettings(TSettings& s, const QString& programFolder, const ClubConfig& club) {
     setStartValues(s);
     QFile file(settingsFilePath(programFolder));
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
+    if (!file.open(QIODevice::ReadOnly)) {
+        setFirstFileValues(s, club);
+        return SettingsRead::NoFile;
+    }
     const Lines lines(file.read(kMaxFileBytes));
     file.close();
     readGameLine(s, lines.text(2));
@@ -198,9 +191,33 @@ bool ReadSettings(TSettings& s, const QString& programFolder, const ClubConfig& 
     s.PeerAddress = lines.text(8);
     s.PeerPort = lines.text(10);
     s.PlayerName = lines.text(12).left(kPlayerNameMax);
-    if (readGuestSection(s, lines, club))
-        lookUpServerPaths(s, club);
-    return true;
+    return readGuestSection(s, lines, club) ? SettingsRead::Complete : SettingsRead::Stopped;
+}
+
+bool pathLookUpDue(SettingsRead read) {
+    return read != SettingsRead::Stopped;
+}
+
+bool applyPathList(TSettings& s, const std::optional<QString>& page, const ClubConfig& club) {
+    const QByteArray keptTopTen = s.TopTenPath;
+    const QByteArray keptStat = s.StatPath;
+    const PathAnswer topTen = answerFromPage(page, QLatin1String(pathkeys::TopTen), s.ChatOpen);
+    s.TopTenOpen = topTen.kind != PathAnswer::Pause;
+    if (topTen.kind == PathAnswer::Value) {
+        s.TopTenPath = topTen.value;
+        s.TopTenUrl = deciphered(topTen.value);
+    }
+    bool unused = false;
+    const PathAnswer stat = answerFromPage(page, QLatin1String(pathkeys::Stat), unused);
+    if (!stat.value.isEmpty()) {
+        s.StatPath = stat.value;
+        s.StatUrl = deciphered(stat.value);
+    }
+    s.AccountPath = club.AccountPath;
+    const PathAnswer account = answerFromPage(page, QLatin1String(pathkeys::Account), unused);
+    if (!account.value.isEmpty())
+        s.AccountPath = account.value;
+    return s.TopTenPath != keptTopTen || s.StatPath != keptStat;
 }
 
 QByteArray settingsFileContent(const TSettings& s) {

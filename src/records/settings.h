@@ -9,6 +9,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 namespace talvern {
 
 struct TSettings {
@@ -49,6 +51,11 @@ inline constexpr int kGuestCountryMax = 15;
 inline constexpr int kGuestCityMax = 10;
 inline constexpr int kMaxBoard = 24;
 inline constexpr int kMaxPieceSet = 3;
+// The guest identity of a first file.
+inline constexpr char kFirstGuestNick[] = "Incognito";
+inline constexpr char kFallbackCountry[] = "1-001";
+inline constexpr char kFallbackCity[] = "Moscow";
+inline constexpr char kFallbackSex[] = "M";
 
 // The settings file in a program folder.
 QString settingsFilePath(const QString& programFolder);
@@ -56,11 +63,29 @@ QString settingsFilePath(const QString& programFolder);
 // True for a country code C-NNN whose index lies in the continent's list.
 bool isValidCountryCode(const QString& code);
 
-// Fills s from the file in programFolder, then asks the path list for the
-// current server addresses (only when the file was read up to its country
-// line). Returns false when the file could not be opened.
-bool ReadSettings(TSettings& s, const QString& programFolder,
-                  const ClubConfig& club = clubConfig());
+// How far the settings file was read.
+enum class SettingsRead {
+    NoFile,   // absent or unreadable: the start values and the first-file values stand
+    Stopped,  // the country line was not five characters long: reading stopped there
+    Complete, // read up to its sex line
+};
+
+// Fills s from the file in programFolder; reads the file only, never the
+// network. A start without a file takes the values of a complete first file
+// (the guest identity fallbacks and the built-in enciphered paths), so the
+// file written at start-up is complete.
+SettingsRead ReadSettings(TSettings& s, const QString& programFolder,
+                          const ClubConfig& club = clubConfig());
+
+// Whether the server paths are looked up after a read that ended so: after a
+// complete file, and after a start without a file (whose values are those of
+// a complete first file); not after a file that stopped at its country line.
+bool pathLookUpDue(SettingsRead read);
+
+// Applies the path list answers for the World Top Ten, the statistics and the
+// account page to s; page is nothing when the path list did not answer.
+// Returns true when a value that the file keeps (lines 14 and 19) changed.
+bool applyPathList(TSettings& s, const std::optional<QString>& page, const ClubConfig& club);
 
 // The 19 lines of the file for s.
 QByteArray settingsFileContent(const TSettings& s);

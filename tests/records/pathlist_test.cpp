@@ -1,7 +1,8 @@
 #include "http_test_server.h"
+#include "lookup.h"
 
 #include "core/textcipher.h"
-#include "net/http/httpget.h"
+#include "net/http/asynchttp.h"
 #include "records/pathlist.h"
 #include "records/settings.h"
 
@@ -90,13 +91,12 @@ TEST_P(PathListLookups, SetTheSettings) {
     s.GuestCountry = "1-001";
     ASSERT_TRUE(WriteSettings(s, dir.path()));
     TSettings r;
-    ASSERT_TRUE(ReadSettings(r, dir.path(), club));
+    ASSERT_EQ(readAndLookUp(r, dir.path(), club), SettingsRead::Complete);
 
-    EXPECT_EQ(server.requests(), c.page ? 3 : 0);
-    if (c.page) {
-        const QList<QByteArray> expected(3, "/paths.txt");
-        EXPECT_EQ(server.paths(), expected);
-    }
+    // One fetch of the page serves every key.
+    EXPECT_EQ(server.requests(), c.page ? 1 : 0);
+    if (c.page)
+        EXPECT_EQ(server.paths(), QList<QByteArray>{"/paths.txt"});
     EXPECT_EQ(r.TopTenOpen, c.topTenOpen);
     EXPECT_EQ(r.ChatOpen, c.chatOpen);
     EXPECT_EQ(r.TopTenPath, c.topTenPath);
@@ -117,20 +117,20 @@ TEST(PathListFetch, FailuresCountAsNoAnswer) {
     club.timeoutMs = 3000;
     bool chat = false;
     // no page at that address: 404
-    EXPECT_EQ(LookUpPath("WTGamesPatt", club, chat).kind, PathAnswer::Old);
+    std::optional<QString> page = fetchPathListAndWait(club);
+    EXPECT_FALSE(page);
+    EXPECT_EQ(answerFromPage(page, "WTGamesPatt", chat).kind, PathAnswer::Old);
     EXPECT_TRUE(chat);
-    EXPECT_EQ(LookUpPath("StatPath", club, chat), (PathAnswer{PathAnswer::Value, {}}));
+    EXPECT_EQ(answerFromPage(page, "StatPath", chat), (PathAnswer{PathAnswer::Value, {}}));
     // an error status with a body that looks like a path list
     server.setPage("/paths.txt", "StatPath=abc#CTGamesPause", 500);
-    chat = false;
-    EXPECT_EQ(LookUpPath("WTGamesPatt", club, chat).kind, PathAnswer::Old);
-    EXPECT_TRUE(chat);
-    EXPECT_TRUE(LookUpPath("StatPath", club, chat).value.isEmpty());
+    EXPECT_FALSE(fetchPathListAndWait(club));
     // longer than a path list may be
     server.setPage("/paths.txt", "StatPath=abc#" + QByteArray(kMaxPathListBytes, 'x'));
-    EXPECT_TRUE(LookUpPath("StatPath", club, chat).value.isEmpty());
+    EXPECT_FALSE(fetchPathListAndWait(club));
     server.setPage("/paths.txt", "StatPath=abc#");
-    EXPECT_EQ(LookUpPath("StatPath", club, chat).value, "abc");
+    page = fetchPathListAndWait(club);
+    EXPECT_EQ(answerFromPage(page, "StatPath", chat).value, "abc");
 }
 
 TEST(PathListFetch, SilentServerTimesOut) {
@@ -139,18 +139,8 @@ TEST(PathListFetch, SilentServerTimesOut) {
     server.setPage("/paths.txt", "StatPath=abc#");
     ClubConfig club = clubConfigFor(QUrl(server.baseUrl()));
     club.timeoutMs = 300;
-    bool chat = false;
-    EXPECT_EQ(LookUpPath("WTGamesPatt", club, chat).kind, PathAnswer::Old);
-    EXPECT_TRUE(chat);
+    EXPECT_FALSE(fetchPathListAndWait(club));
     EXPECT_EQ(server.requests(), 1);
-}
-
-TEST(HttpGet, RefusesWhatIsNotAWebAddress) {
-    for (const char* address : {"", "file:///etc/passwd", "ftp://127.0.0.1/x", "no address"}) {
-        const HttpReply r = httpGet(QUrl(address));
-        EXPECT_FALSE(r.ok) << address;
-        EXPECT_FALSE(r.error.isEmpty());
-    }
 }
 
 TEST(NewsAndLinks, FromPage) {
@@ -176,13 +166,10 @@ TEST(NewsAndLinks, OverHttpAndWhenUnreachable) {
     HttpTestServer server;
     server.setPage("/paths.txt", "Google_Play_Link_Talvern=http://store/t#");
     ClubConfig club = clubConfigFor(QUrl(server.baseUrl()));
-    const TNewsAndLinks n = ReadNewsAndLinks(club);
-    EXPECT_TRUE(n.fetched);
-    EXPECT_EQ(n.StoreLink, "http://store/t");
-    const TNewsAndLinks none = ReadNewsAndLinks(clubConfigFor(QUrl("http://127.0.0.1:1/")));
-    EXPECT_FALSE(none.fetched);
-    EXPECT_TRUE(none.StoreLink.isEmpty());
-    EXPECT_FALSE(none.showNews);
+    const std::optional<QString> page = fetchPathListAndWait(club);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(newsAndLinksFromPage(*page).StoreLink, "http://store/t");
+    EXPECT_FALSE(fetchPathListAndWait(clubConfigFor(QUrl("http://127.0.0.1:1/"))));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "http_test_server.h"
+#include "lookup.h"
 
 #include "core/cp1251.h"
 #include "core/textcipher.h"
@@ -85,9 +86,10 @@ protected:
         QFile f(settingsFilePath(dir.path()));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
+    // Reads the file and, when due, applies one path list fetch, as the start-up does.
     TSettings read() {
         TSettings s;
-        ReadSettings(s, dir.path(), club);
+        readAndLookUp(s, dir.path(), club);
         return s;
     }
 
@@ -96,10 +98,12 @@ protected:
     ClubConfig club;
 };
 
-TEST_F(SettingsFile, NoFileKeepsStartValuesMakesNoLookupAndWritesEmptyGuestLines) {
+TEST_F(SettingsFile, NoFileKeepsStartValuesAndWritesACompleteFirstFile) {
     TSettings s;
     s.Rain = false;
-    EXPECT_FALSE(ReadSettings(s, dir.path(), club));
+    const SettingsRead read = ReadSettings(s, dir.path(), club);
+    EXPECT_EQ(read, SettingsRead::NoFile);
+    EXPECT_TRUE(pathLookUpDue(read));
     EXPECT_EQ(s.Level, 7);
     EXPECT_TRUE(s.Diagonal);
     EXPECT_TRUE(s.Sound);
@@ -110,7 +114,8 @@ TEST_F(SettingsFile, NoFileKeepsStartValuesMakesNoLookupAndWritesEmptyGuestLines
     EXPECT_FALSE(s.ChatOpen);
     EXPECT_TRUE(s.StatUrl.isEmpty());
     EXPECT_TRUE(s.AccountPath.isEmpty());
-    EXPECT_EQ(server.requests(), 0);
+    EXPECT_EQ(s.TopTenUrl, QString::fromUtf8(DecipherText(club.TopTenPath, keywords::Settings)));
+    EXPECT_EQ(server.requests(), 0); // reading never asks the network
 
     ASSERT_TRUE(WriteSettings(s, dir.path()));
     const QByteArray expected = "<First Course, Level of complexity, Diagonal, Theme, X1, X2>\r\n"
@@ -123,30 +128,51 @@ TEST_F(SettingsFile, NoFileKeepsStartValuesMakesNoLookupAndWritesEmptyGuestLines
                                 "<IP-address>\r\n\r\n"
                                 "<Port>\r\n\r\n"
                                 "<Player>\r\n\r\n"
-                                "<World Top Ten>\r\n"
-                                "\r\n\r\n\r\n\r\n\r\n\r\n";
+                                "<World Top Ten>\r\n" +
+                                club.TopTenPath +
+                                "\r\n"
+                                "Incognito\r\n"
+                                "1-001\r\n"
+                                "Moscow\r\n"
+                                "M\r\n" +
+                                club.StatPath + "\r\n";
     EXPECT_EQ(readFile(), expected);
 }
 
-TEST_F(SettingsFile, FileWrittenAfterAStartWithoutFileStopsAtItsEmptyCountryLine) {
+TEST_F(SettingsFile, FileWrittenAfterAStartWithoutFileIsReadCompletelyAndLooksUp) {
     TSettings first;
     ReadSettings(first, dir.path(), club);
     ASSERT_TRUE(WriteSettings(first, dir.path()));
-    const TSettings s = read();
-    EXPECT_EQ(server.requests(), 0);
-    EXPECT_TRUE(s.AccountPath.isEmpty());
-    EXPECT_FALSE(s.TopTenOpen);
+    TSettings s;
+    EXPECT_EQ(readAndLookUp(s, dir.path(), club), SettingsRead::Complete);
+    EXPECT_EQ(server.requests(), 1);
+    EXPECT_EQ(s.GuestNick, "Incognito");
     EXPECT_EQ(s.GuestCountry, "1-001");
     EXPECT_EQ(s.GuestCity, "Moscow");
     EXPECT_EQ(s.GuestSex, "M");
-    EXPECT_EQ(s.StatPath, club.StatPath);
-    EXPECT_TRUE(s.StatUrl.isEmpty());
+    EXPECT_TRUE(s.TopTenOpen);
+    EXPECT_EQ(s.TopTenPath, kPageTopTen);
+    EXPECT_EQ(s.StatPath, kPageStat);
+    EXPECT_EQ(s.AccountPath, kPageAccount);
+}
+
+TEST_F(SettingsFile, FileWithEmptyGuestLinesStillStopsWithoutLookUp) {
+    std::map<int, QString> lines = validLines();
+    for (int i = 14; i <= 19; ++i)
+        lines[i] = QString();
+    writeFile(fileBytes(lines));
+    TSettings s;
+    const SettingsRead read = readAndLookUp(s, dir.path(), club);
+    EXPECT_EQ(read, SettingsRead::Stopped);
+    EXPECT_FALSE(pathLookUpDue(read));
+    EXPECT_EQ(server.requests(), 0);
+    EXPECT_TRUE(s.AccountPath.isEmpty());
 }
 
 struct LineCase {
     const char* name;
     std::map<int, QString> lines; // replaced lines of the valid file
-    int lookups;                  // path list requests expected
+    int lookups;                  // path list requests expected (one fetch serves every key)
     std::function<void(const TSettings&)> check;
 };
 
@@ -164,7 +190,7 @@ TEST_P(SettingsLines, Read) {
 
 // clang-format off
 const LineCase kLineCases[] = {
-    {"ValidFile", {}, 3, [](const TSettings& s) {
+    {"ValidFile", {}, 1, [](const TSettings& s) {
         EXPECT_EQ(s.FirstCourse, 2); EXPECT_EQ(s.Level, 9); EXPECT_TRUE(s.Diagonal);
         EXPECT_EQ(s.Theme, 1); EXPECT_TRUE(s.InstallCounted); EXPECT_TRUE(s.LikeSent);
         EXPECT_TRUE(s.Sound); EXPECT_FALSE(s.Voice); EXPECT_TRUE(s.ShowTime);
@@ -179,50 +205,50 @@ const LineCase kLineCases[] = {
         EXPECT_EQ(s.StatPath, kPageStat); EXPECT_EQ(s.StatUrl, "http://new.example/stat.php");
         EXPECT_EQ(s.AccountPath, kPageAccount);
     }},
-    {"GameLine100l1", {{2, "100л1##"}}, 3, [](const TSettings& s) {
+    {"GameLine100l1", {{2, "100л1##"}}, 1, [](const TSettings& s) {
         EXPECT_EQ(s.FirstCourse, 1); EXPECT_EQ(s.Level, 7); EXPECT_FALSE(s.Diagonal);
         EXPECT_EQ(s.Theme, 1); EXPECT_FALSE(s.InstallCounted); EXPECT_FALSE(s.LikeSent);
     }},
-    {"GameLineShortAndGarbled", {{2, "2x"}}, 3, [](const TSettings& s) {
+    {"GameLineShortAndGarbled", {{2, "2x"}}, 1, [](const TSettings& s) {
         EXPECT_EQ(s.FirstCourse, 2); EXPECT_EQ(s.Level, 7); EXPECT_FALSE(s.Diagonal);
         EXPECT_EQ(s.Theme, 0); EXPECT_FALSE(s.InstallCounted); EXPECT_FALSE(s.LikeSent);
     }},
-    {"ThemeOutOfRange", {{2, "207и7RL"}}, 3, [](const TSettings& s) { EXPECT_EQ(s.Theme, 0); }},
-    {"FlagLettersLost", {{4, "?????"}}, 3, [](const TSettings& s) {
+    {"ThemeOutOfRange", {{2, "207и7RL"}}, 1, [](const TSettings& s) { EXPECT_EQ(s.Theme, 0); }},
+    {"FlagLettersLost", {{4, "?????"}}, 1, [](const TSettings& s) {
         EXPECT_FALSE(s.Sound); EXPECT_FALSE(s.Voice); EXPECT_FALSE(s.ShowTime);
         EXPECT_FALSE(s.ShowTime2); EXPECT_FALSE(s.Rain);
     }},
-    {"PictureLineOutOfRange", {{6, "9979"}}, 3, [](const TSettings& s) {
+    {"PictureLineOutOfRange", {{6, "9979"}}, 1, [](const TSettings& s) {
         EXPECT_EQ(s.Board, 0); EXPECT_EQ(s.PieceSet, 1); EXPECT_EQ(s.Language, 0);
     }},
-    {"PictureLineLastValues", {{6, "2433"}}, 3, [](const TSettings& s) {
+    {"PictureLineLastValues", {{6, "2433"}}, 1, [](const TSettings& s) {
         EXPECT_EQ(s.Board, 24); EXPECT_EQ(s.PieceSet, 3); EXPECT_EQ(s.Language, 3);
     }},
-    {"LongTextsAreCut", {{12, "Maximilianusz"}, {15, "VeryLongNickname"}, {17, "Saint-Petersburg"}}, 3,
+    {"LongTextsAreCut", {{12, "Maximilianusz"}, {15, "VeryLongNickname"}, {17, "Saint-Petersburg"}}, 1,
      [](const TSettings& s) {
         EXPECT_EQ(s.PlayerName, "Maximilian"); EXPECT_EQ(s.GuestNick, "VeryLongNick");
         EXPECT_EQ(s.GuestCity, "Saint-Pete");
     }},
-    {"CyrillicTexts", {{12, "Наташа"}, {17, "Казань"}}, 3, [](const TSettings& s) {
+    {"CyrillicTexts", {{12, "Наташа"}, {17, "Казань"}}, 1, [](const TSettings& s) {
         EXPECT_EQ(s.PlayerName, "Наташа"); EXPECT_EQ(s.GuestCity, "Казань");
     }},
-    {"Country2_052Refused", {{16, "2-052"}}, 3, [](const TSettings& s) {
+    {"Country2_052Refused", {{16, "2-052"}}, 1, [](const TSettings& s) {
         EXPECT_EQ(s.GuestCountry, "1-001"); EXPECT_EQ(s.GuestCity, "Leipzig"); EXPECT_EQ(s.GuestSex, "W");
     }},
-    {"Country6_054Accepted", {{16, "6-054"}}, 3, [](const TSettings& s) { EXPECT_EQ(s.GuestCountry, "6-054"); }},
-    {"Country1_000Accepted", {{16, "1-000"}}, 3, [](const TSettings& s) { EXPECT_EQ(s.GuestCountry, "1-000"); }},
-    {"Country7Refused", {{16, "7-001"}}, 3, [](const TSettings& s) { EXPECT_EQ(s.GuestCountry, "1-001"); }},
-    {"CountryNoHyphenRefused", {{16, "4x010"}}, 3, [](const TSettings& s) { EXPECT_EQ(s.GuestCountry, "1-001"); }},
-    {"CountrySignRefused", {{16, "4-+10"}}, 3, [](const TSettings& s) { EXPECT_EQ(s.GuestCountry, "1-001"); }},
+    {"Country6_054Accepted", {{16, "6-054"}}, 1, [](const TSettings& s) { EXPECT_EQ(s.GuestCountry, "6-054"); }},
+    {"Country1_000Accepted", {{16, "1-000"}}, 1, [](const TSettings& s) { EXPECT_EQ(s.GuestCountry, "1-000"); }},
+    {"Country7Refused", {{16, "7-001"}}, 1, [](const TSettings& s) { EXPECT_EQ(s.GuestCountry, "1-001"); }},
+    {"CountryNoHyphenRefused", {{16, "4x010"}}, 1, [](const TSettings& s) { EXPECT_EQ(s.GuestCountry, "1-001"); }},
+    {"CountrySignRefused", {{16, "4-+10"}}, 1, [](const TSettings& s) { EXPECT_EQ(s.GuestCountry, "1-001"); }},
     {"Country1_01StopsReading", {{16, "1-01"}}, 0, [](const TSettings& s) {
         EXPECT_EQ(s.GuestCountry, "1-001"); EXPECT_EQ(s.GuestCity, "Moscow"); EXPECT_EQ(s.GuestSex, "M");
         EXPECT_TRUE(s.AccountPath.isEmpty()); EXPECT_FALSE(s.TopTenOpen); EXPECT_FALSE(s.ChatOpen);
         EXPECT_EQ(s.TopTenPath, kFileTopTen); EXPECT_EQ(s.TopTenUrl, "http://old.example/top/");
         EXPECT_EQ(s.GuestNick, "Falke");
     }},
-    {"SexXReadsAsM", {{18, "X"}}, 3, [](const TSettings& s) { EXPECT_EQ(s.GuestSex, "M"); }},
-    {"SexEmptyReadsAsM", {{18, ""}}, 3, [](const TSettings& s) { EXPECT_EQ(s.GuestSex, "M"); }},
-    {"SexWStays", {{18, "Woman"}}, 3, [](const TSettings& s) { EXPECT_EQ(s.GuestSex, "W"); }},
+    {"SexXReadsAsM", {{18, "X"}}, 1, [](const TSettings& s) { EXPECT_EQ(s.GuestSex, "M"); }},
+    {"SexEmptyReadsAsM", {{18, ""}}, 1, [](const TSettings& s) { EXPECT_EQ(s.GuestSex, "M"); }},
+    {"SexWStays", {{18, "Woman"}}, 1, [](const TSettings& s) { EXPECT_EQ(s.GuestSex, "W"); }},
 };
 // clang-format on
 
@@ -248,7 +274,7 @@ TEST_F(SettingsFile, LineFeedOnlyFileReadsTheSame) {
     const TSettings s = read();
     EXPECT_EQ(s.GuestSex, "W");
     EXPECT_EQ(s.Level, 9);
-    EXPECT_EQ(server.requests(), 3);
+    EXPECT_EQ(server.requests(), 1);
 }
 
 TEST_F(SettingsFile, WriteThenReadKeepsEveryStoredValue) {

@@ -133,7 +133,20 @@ void TFormAbout::onFirstPaint() {
         player_(QStringLiteral("WAbout"));
     fading_->setLines({versionLine(), wordText(w::ReleaseDate, language_), QString()});
     fading_->start();
-    site_ = sites_[QRandomGenerator::global()->bounded(2)];
+    showSite();
+}
+
+// One of the two addresses at random; an empty one never shows: with only one
+// address that one, with none the site line is hidden.
+void TFormAbout::showSite() {
+    QStringList sites;
+    for (const QString& s : sites_)
+        if (!s.isEmpty())
+            sites.append(s);
+    site_ = sites.isEmpty() ? QString()
+                            : sites.at(QRandomGenerator::global()->bounded(int(sites.size())));
+    siteTitle_->setVisible(!site_.isEmpty());
+    siteLink_->setVisible(!site_.isEmpty());
     siteLink_->setText(site_.isEmpty() ? QString()
                                        : QStringLiteral("<a href=\"%1\">%2</a>")
                                              .arg(site_.toHtmlEscaped(), site_.toHtmlEscaped()));

@@ -25,7 +25,7 @@ public:
     // The Sound setting: whether opening the window plays its sound.
     void setSoundEnabled(bool on) { sound_ = on; }
     // The two official site addresses; each opening shows one of them, chosen
-    // at random with equal chance.
+    // at random with equal chance (an empty one is never chosen).
     void setSiteAddresses(const QString& first, const QString& second);
     // What plays an effect sound by name; the sound channel by default.
     void setEffectPlayer(std::function<void(const QString&)> player) {
@@ -51,6 +51,7 @@ protected:
 
 private:
     void onFirstPaint();
+    void showSite();
     void stopAll();
 
     int theme_ = 0;
