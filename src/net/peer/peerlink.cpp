@@ -165,6 +165,8 @@ void PeerLink::onNewConnection() {
 
 void PeerLink::onConnected() {
     welcomeTimer_->start(welcomeTimeoutMs_);
+    if (socket_)
+        socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     if (!greeted_)
         send(peer::helloMessage(ownName_,
                                 worldTournament_ ? std::optional(ownRating_) : std::nullopt));
