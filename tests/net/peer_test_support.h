@@ -7,10 +7,13 @@
 #include "net/peer/remoteplayer.h"
 #include "support/mirroredchooser.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -19,8 +22,20 @@ namespace talvern::testsupport {
 // Generous upper limits: a wait ends as soon as its condition holds.
 inline constexpr int kWaitMs = 10000;
 
+// Runs the event loop until the condition holds; false after kWaitMs. It
+// sleeps only while no event is pending (a timer wakes it now and then).
 template <typename F> bool waitFor(F&& condition) {
-    return QTest::qWaitFor(std::forward<F>(condition), kWaitMs);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QTimer wake;
+    wake.start(20);
+    while (!condition()) {
+        if (elapsed.elapsed() > kWaitMs)
+            return condition();
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return true;
 }
 
 // A raw TCP peer: writes exactly what a test gives it and keeps all it reads.
@@ -28,7 +43,10 @@ class RawPeer {
 public:
     bool connectTo(quint16 port) {
         socket.connectToHost(QHostAddress::LocalHost, port);
-        return waitFor([this] { return socket.state() == QAbstractSocket::ConnectedState; });
+        if (!waitFor([this] { return socket.state() == QAbstractSocket::ConnectedState; }))
+            return false;
+        socket.setSocketOption(QAbstractSocket::LowDelayOption, 1); // every write goes at once
+        return true;
     }
     void write(const QByteArray& bytes) {
         socket.write(bytes);

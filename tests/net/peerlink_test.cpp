@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QEventLoop>
+#include <QTimer>
+
 #include <random>
 
 using namespace talvern;
@@ -209,6 +212,98 @@ TEST(PeerLinkServer, FramesSplitAcrossReadsAndManyInOneRead) {
     EXPECT_EQ(s.namesAtHandshake, QStringList{"Guest"});
     EXPECT_EQ(s.link.peerName(), "Renamed");
     EXPECT_LE(s.link.peakBufferedBytes(), PeerLink::kMaxInput);
+}
+
+TEST(PeerLinkServer, FramesCutAtRandomPlacesArriveWhole) {
+    Server s;
+    ASSERT_TRUE(s.handshake());
+    s.link.startDelivery();
+    std::mt19937 rng(17);
+    QByteArray stream;
+    QStringList expected;
+    for (int i = 0; i < 300; ++i) {
+        const Cell from{3 + int(rng() % 8), 3 + int(rng() % 8)};
+        const Cell to{3 + int(rng() % 8), 3 + int(rng() % 8)};
+        stream += peer::moveFrame(from, to);
+        expected << QStringLiteral("move %1,%2-%3,%4")
+                        .arg(13 - from.row)
+                        .arg(13 - from.col)
+                        .arg(13 - to.row)
+                        .arg(13 - to.col);
+    }
+    for (qsizetype at = 0; at < stream.size();) {
+        const qsizetype n = std::min<qsizetype>(1 + rng() % 57, stream.size() - at);
+        s.peer.write(stream.mid(at, n));
+        at += n;
+        // Every whole frame written so far arrives before the next piece.
+        ASSERT_TRUE(waitFor([&] { return s.log.lines.size() == at / peer::kFrameLength; }));
+    }
+    ASSERT_TRUE(waitFor([&] { return s.log.lines.size() >= expected.size(); }));
+    EXPECT_EQ(s.log.lines, expected);
+    EXPECT_TRUE(s.link.connected());
+}
+
+// A receiver that opens a modal question (a nested event loop) on a frame
+// still gets what follows, under the question.
+TEST(PeerLinkServer, DeliveryGoesOnUnderANestedEventLoop) {
+    Server s;
+    ASSERT_TRUE(s.handshake());
+    s.link.startDelivery();
+    bool chatUnderQuestion = false;
+    bool inQuestion = false;
+    QObject::connect(&s.link, &PeerLink::chatReceived,
+                     [&](const QString&) { chatUnderQuestion = inQuestion; });
+    QObject::connect(&s.link, &PeerLink::frameReceived, [&](const peer::Frame& f) {
+        if (f.kind != peer::Frame::DrawOffer)
+            return;
+        QEventLoop question;
+        QObject::connect(&s.link, &PeerLink::chatReceived, &question, &QEventLoop::quit);
+        QTimer::singleShot(kWaitMs, &question, &QEventLoop::quit);
+        inQuestion = true;
+        s.peer.write("sWell?");
+        question.exec();
+        inQuestion = false;
+    });
+    s.peer.write(peer::drawOfferFrame());
+    ASSERT_TRUE(waitFor([&] { return s.log.lines.size() == 2; }));
+    EXPECT_EQ(s.log.lines, (QStringList{"command 5", "chat Well?"}));
+    EXPECT_TRUE(chatUnderQuestion);
+}
+
+TEST(PeerLinkServer, RandomMixesOfMessagePiecesNeverCrash) {
+    // Pieces of real messages and garbage, in random order and cut at random
+    // places: the link either goes on or closes; it never holds more than
+    // its bound.
+    const QByteArray pieces[] = {peer::moveFrame({3, 3}, {4, 4}),
+                                 peer::endChainFrame(),
+                                 peer::clockFrame(61000),
+                                 peer::resignFrame(),
+                                 "sHello",
+                                 "s",
+                                 "abort",
+                                 "ab",
+                                 "hh",
+                                 "ht99",
+                                 "fyn2515connect1X",
+                                 "connect2Yd",
+                                 QByteArray("\0\0\0", 3),
+                                 "\xff\xfe",
+                                 "h",
+                                 QByteArray(300, 'h'),
+                                 QByteArray(50, 's')};
+    std::mt19937 rng(23);
+    for (int round = 0; round < 40; ++round) {
+        Server s;
+        ASSERT_TRUE(s.handshake());
+        s.link.startDelivery();
+        for (int i = 0; i < 60 && s.link.connected(); ++i) {
+            const QByteArray& p = pieces[rng() % std::size(pieces)];
+            s.peer.write(p.left(1 + rng() % p.size()));
+            QCoreApplication::processEvents();
+        }
+        QTest::qWait(5);
+        EXPECT_LE(s.link.peakBufferedBytes(), PeerLink::kMaxInput);
+    }
 }
 
 TEST(PeerLinkServer, AHelloOfAnotherVersion) {
