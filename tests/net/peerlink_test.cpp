@@ -545,3 +545,72 @@ TEST(PeerLinkServer, APortInUseIsReportedAndNothingIsPending) {
     EXPECT_TRUE(second.listen(0));
     EXPECT_EQ(second.role(), PeerLink::Role::Server);
 }
+
+TEST(RemotePlayer, TheLocalTurnGoesOutAndThePeersFramesComeInAsPlayerEvents) {
+    auto owned = std::make_unique<PeerLink>();
+    owned->setOwnName(QStringLiteral("Host"));
+    ASSERT_TRUE(owned->listen(0));
+    RawPeer peer;
+    ASSERT_TRUE(peer.connectTo(owned->serverPort()));
+    peer.write(peer::helloMessage(QStringLiteral("Guest")));
+    ASSERT_TRUE(peer.waitForReceived("connect2Hostd"));
+    ASSERT_TRUE(waitFor([&] { return owned->handshakeDone(); }));
+    RemotePlayer player(std::move(owned));
+    EXPECT_TRUE(player.isServer());
+    EXPECT_TRUE(player.mayRevisitChainCells());
+
+    // What the local player does, as the peer reads it.
+    player.localStep({8, 8}, {7, 7});
+    player.localStep({9, 9}, {7, 9});
+    player.localChainEnded();
+    player.localTurnCompleted(65000);
+    player.localDrawOffered();
+    player.localDrawAnswered(true);
+    player.localDrawAnswered(false);
+    player.localChat(QString());
+    player.localChat(QStringLiteral("Hi"));
+    player.localTimedOut();
+    player.localResigned();
+    const QByteArray sent = "connect2Hostd"
+                            "hh6655#### #### ####"
+                            "hh7757#### #### ####"
+                            "hh0000#### #### ####"
+                            "ht00010500 #### ####"
+                            "hxni1 #### #### ####"
+                            "hxni2 #### #### ####"
+                            "hxni3 #### #### ####"
+                            "sHi"
+                            "hxtim #### #### ####"
+                            "hxwon #### #### ####";
+    ASSERT_TRUE(waitFor([&] { return peer.received().size() >= sent.size(); }));
+    EXPECT_EQ(peer.received(), sent);
+
+    // What the peer sends, as the game hears it.
+    QStringList heard;
+    QObject::connect(&player, &Player::stepReady, [&](OpponentStep s) {
+        heard << QStringLiteral("step %1,%2-%3,%4")
+                     .arg(s.origin.row)
+                     .arg(s.origin.col)
+                     .arg(s.target.row)
+                     .arg(s.target.col);
+    });
+    QObject::connect(&player, &Player::clockReported,
+                     [&](int ms) { heard << QStringLiteral("clock %1").arg(ms); });
+    QObject::connect(&player, &Player::resigned, [&] { heard << "resigned"; });
+    QObject::connect(&player, &Player::timedOut, [&] { heard << "timed out"; });
+    QObject::connect(&player, &Player::drawOffered, [&] { heard << "draw offered"; });
+    QObject::connect(&player, &Player::drawAnswered,
+                     [&](bool yes) { heard << (yes ? "draw accepted" : "draw refused"); });
+    QObject::connect(&player, &Player::chatReceived,
+                     [&](const QString& t) { heard << "chat " + t; });
+    QObject::connect(&player, &Player::connectionLost, [&] { heard << "lost"; });
+    peer.write(peer::moveFrame({8, 8}, {7, 7}) + peer::endChainFrame() + peer::clockFrame(7000) +
+               peer::drawOfferFrame() + peer::drawAcceptFrame() + peer::drawRefuseFrame() +
+               peer::timeOutFrame() + peer::resignFrame() + "sBye");
+    ASSERT_TRUE(waitFor([&] { return heard.size() == 9; }));
+    peer.socket.disconnectFromHost();
+    ASSERT_TRUE(waitFor([&] { return heard.size() == 10; }));
+    EXPECT_EQ(heard, (QStringList{"step 5,5-6,6", "step 0,0-0,0", "clock 7000", "draw offered",
+                                  "draw accepted", "draw refused", "timed out", "resigned",
+                                  "chat Bye", "lost"}));
+}

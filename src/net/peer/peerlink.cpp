@@ -401,11 +401,14 @@ void PeerLink::dispatch(const Unit& unit) {
         peerDiagonal_ = unit.diagonal;
         Q_EMIT handshakeCompleted();
         break;
-    case Unit::Fail:
+    case Unit::Fail: {
+        QPointer<PeerLink> guard(this);
         if (handshakeDone_ && !ended_)
             Q_EMIT protocolError(unit.text);
-        connectionEnded();
+        if (guard)
+            connectionEnded();
         break;
+    }
     case Unit::Closed:
         connectionEnded();
         break;
