@@ -2,6 +2,8 @@
 
 #include "cp1251.h"
 
+#include <algorithm>
+
 namespace talvern::peer {
 
 namespace {
@@ -238,12 +240,12 @@ QString chatText(QByteArrayView read) {
     return cleanText(read).left(kChatMax);
 }
 
-qsizetype trailingFramesStart(QByteArrayView read, qsizetype minHead) {
-    qsizetype start = read.size();
-    while (start - kFrameLength >= minHead &&
-           parseFrame(read.sliced(start - kFrameLength, kFrameLength)))
-        start -= kFrameLength;
-    return start;
+qsizetype messageEnd(QByteArrayView read, qsizetype minLength, qsizetype maxLength) {
+    const qsizetype last = std::min(read.size() - kFrameLength, maxLength);
+    for (qsizetype p = minLength; p <= last; ++p)
+        if (read[p] == 'h' && parseFrame(read.sliced(p, kFrameLength)))
+            return p;
+    return read.size() > maxLength ? maxLength : read.size();
 }
 
 } // namespace talvern::peer

@@ -75,10 +75,18 @@ std::optional<Frame> parseFrame(QByteArrayView frame);
 // most 20 characters, control characters dropped. Empty for no text.
 QString chatText(QByteArrayView read);
 
-// Where the whole, valid frames at the end of a read begin (read.size() when
-// there are none), leaving at least minHead characters in front of them. A
-// message without a terminator (hello, welcome, chat) that arrives in one
-// read with the frames sent after it is split there.
-qsizetype trailingFramesStart(QByteArrayView read, qsizetype minHead);
+// Longest hello (a name of 10 and "$" with a rating of up to 11 characters),
+// welcome and chat message.
+inline constexpr int kHelloMax = 15 + kNameMax + 1 + 11;
+inline constexpr int kWelcomeMax = 8 + kNameMax + 1;
+inline constexpr int kChatMessageMax = 1 + kChatMax;
+
+// Where a message without a terminator (hello, welcome, chat) ends in a read
+// that begins with it: at the first whole, valid frame from minLength on;
+// else, when the read is longer than the longest such message (maxLength),
+// there; else at the end of the read. A well-behaved peer's message never
+// holds a whole frame past its minimum length, so frames sent right after it
+// are never taken for its text.
+qsizetype messageEnd(QByteArrayView read, qsizetype minLength, qsizetype maxLength);
 
 } // namespace talvern::peer

@@ -98,10 +98,16 @@ void PeerLink::close() {
     units_.clear();
     queuedBytes_ = 0;
     role_ = Role::None;
-    handshakeDone_ = greeted_ = inputOver_ = ended_ = false;
+    handshakeDone_ = greeted_ = inputOver_ = ended_ = delivering_ = false;
     peerName_ = QStringLiteral("Unknown");
     peerRating_.reset();
     peerDiagonal_ = true;
+}
+
+void PeerLink::startDelivery() {
+    delivering_ = true;
+    if (!units_.empty())
+        scheduleDelivery();
 }
 
 void PeerLink::refuse(const QString& why) {
@@ -159,6 +165,8 @@ void PeerLink::onNewConnection() {
 
 void PeerLink::onConnected() {
     welcomeTimer_->start(welcomeTimeoutMs_);
+    if (socket_)
+        socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     if (!greeted_)
         send(peer::helloMessage(ownName_,
                                 worldTournament_ ? std::optional(ownRating_) : std::nullopt));
@@ -248,9 +256,9 @@ bool PeerLink::takeFrame() {
     return true;
 }
 
-// The rest of the read is the chat line, up to the whole frames at its end.
+// The rest of the read is the chat line, up to a frame that follows it.
 bool PeerLink::takeChat() {
-    const qsizetype end = messageEnd(kChatMin);
+    const qsizetype end = messageEnd(kChatMin, peer::kChatMessageMax);
     const QString text = peer::chatText(QByteArrayView(pending_).sliced(1, end - 1));
     pending_.remove(0, end);
     if (!text.isEmpty())
@@ -280,7 +288,7 @@ bool PeerLink::takeHello() {
     }
     if (pending_.size() < kHelloMin)
         return false;
-    const qsizetype end = messageEnd(kHelloMin);
+    const qsizetype end = messageEnd(kHelloMin, peer::kHelloMax);
     const std::optional<peer::Hello> hello =
         peer::parseHello(QByteArrayView(pending_).first(end), worldTournament_);
     pending_.remove(0, end);
@@ -300,7 +308,7 @@ bool PeerLink::takeWelcome() {
     }
     if (pending_.size() < kWelcomeMin)
         return false;
-    const qsizetype end = messageEnd(kWelcomeMin);
+    const qsizetype end = messageEnd(kWelcomeMin, peer::kWelcomeMax);
     const std::optional<peer::Welcome> welcome =
         peer::parseWelcome(QByteArrayView(pending_).first(end));
     pending_.remove(0, end);
@@ -317,8 +325,8 @@ bool PeerLink::takeWelcome() {
     return true;
 }
 
-qsizetype PeerLink::messageEnd(qsizetype minHead) const {
-    return peer::trailingFramesStart(pending_, minHead);
+qsizetype PeerLink::messageEnd(qsizetype minLength, qsizetype maxLength) const {
+    return peer::messageEnd(pending_, minLength, maxLength);
 }
 
 // Input a well-behaved peer never sends. Before its hello the server's
@@ -339,6 +347,10 @@ void PeerLink::broken(const QString& why) {
 void PeerLink::queue(Unit unit) {
     queuedBytes_ += unit.bytes;
     units_.push_back(std::move(unit));
+    scheduleDelivery();
+}
+
+void PeerLink::scheduleDelivery() {
     if (deliveryScheduled_)
         return;
     deliveryScheduled_ = true;
@@ -350,7 +362,7 @@ void PeerLink::queue(Unit unit) {
 void PeerLink::deliver() {
     deliveryScheduled_ = false;
     QPointer<PeerLink> guard(this);
-    while (guard && !units_.empty()) {
+    while (guard && !units_.empty() && (delivering_ || !handshakeDone_)) {
         const Unit unit = std::move(units_.front());
         units_.pop_front();
         queuedBytes_ -= unit.bytes;
@@ -389,11 +401,14 @@ void PeerLink::dispatch(const Unit& unit) {
         peerDiagonal_ = unit.diagonal;
         Q_EMIT handshakeCompleted();
         break;
-    case Unit::Fail:
+    case Unit::Fail: {
+        QPointer<PeerLink> guard(this);
         if (handshakeDone_ && !ended_)
             Q_EMIT protocolError(unit.text);
-        connectionEnded();
+        if (guard)
+            connectionEnded();
         break;
+    }
     case Unit::Closed:
         connectionEnded();
         break;

@@ -8,8 +8,9 @@
 // TCP keeps no message boundaries: a frame split across reads is finished
 // by the next read and many frames in one read are all delivered, in order.
 // The hello, welcome and chat messages have no terminator: each is what one
-// read holds from its first character on, except that whole valid frames at
-// the end of that read are split off and delivered after it.
+// read holds from its first character on, up to the first whole valid frame
+// after its minimum length or its greatest length, whichever comes first;
+// what follows is handled after it (frames sent right after a chat line, say).
 //
 // Every input is bounded and checked; anything a well-behaved peer never
 // sends (garbage, a frame that does not parse, more than a few kilobytes
@@ -70,6 +71,11 @@ public:
     void connectTo(const QString& address, quint16 port);
     // Closes every socket; back to no role. No signal follows.
     void close();
+    // What follows the handshake (frames, chat lines, the end of the
+    // connection) waits, in order and within the input bound, until this is
+    // called, so nothing is lost while the game is being started. The remote
+    // player calls it when it takes the connection.
+    void startDelivery();
     // Ends the connection for input the game refused (a step that failed the
     // check): protocolError, then peerLost.
     void refuse(const QString& why);
@@ -137,9 +143,10 @@ private:
     bool takeAbort();
     bool takeHello();
     bool takeWelcome();
-    qsizetype messageEnd(qsizetype minHead) const;
+    qsizetype messageEnd(qsizetype minLength, qsizetype maxLength) const;
     void broken(const QString& why);
     void queue(Unit unit);
+    void scheduleDelivery();
     void deliver();
     void dispatch(const Unit& unit);
     void connectionEnded();
@@ -166,6 +173,7 @@ private:
     int queuedBytes_ = 0;
     int peakBuffered_ = 0;
     bool deliveryScheduled_ = false;
+    bool delivering_ = false; // what follows the handshake may be delivered
 };
 
 } // namespace talvern

@@ -8,6 +8,7 @@ RemotePlayer::RemotePlayer(std::unique_ptr<PeerLink> link, QObject* parent)
     connect(link_.get(), &PeerLink::frameReceived, this, &RemotePlayer::onFrame);
     connect(link_.get(), &PeerLink::chatReceived, this, &Player::chatReceived);
     connect(link_.get(), &PeerLink::peerLost, this, &Player::connectionLost);
+    link_->startDelivery();
 }
 
 RemotePlayer::~RemotePlayer() {

@@ -15,7 +15,8 @@ namespace talvern {
 class RemotePlayer : public Player {
     Q_OBJECT
 public:
-    // Takes a connection whose handshake has completed.
+    // Takes a connection whose handshake has completed; what the peer sent
+    // since (held by the link) reaches the game from now on, in order.
     explicit RemotePlayer(std::unique_ptr<PeerLink> link, QObject* parent = nullptr);
     ~RemotePlayer() override;
 
