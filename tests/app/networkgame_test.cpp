@@ -101,11 +101,12 @@ struct NetworkWindow {
 
 } // namespace
 
-TEST(NetworkGame, HostedGameWithFramesChatAndALostPeer) {
+TEST(NetworkWindow, HostedGameWithFramesChatAndALostPeer) {
     NetworkWindow w;
     w.host("MGameNet1");
     ASSERT_TRUE(w.window.gameShown());
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.peer.handshakeDone(); }, 5000));
+    w.peer.startDelivery();
     GameFlow& flow = w.window.flow();
     EXPECT_EQ(flow.setup().kind, GameKind::SingleNetwork);
     EXPECT_TRUE(flow.setup().host);
@@ -154,10 +155,12 @@ TEST(NetworkGame, HostedGameWithFramesChatAndALostPeer) {
     EXPECT_EQ(w.asked.last(), 1); // "You have won!"
 }
 
-TEST(NetworkGame, ATournamentGameLeftUndecidedCountsAsLost) {
+TEST(NetworkWindow, ATournamentGameLeftUndecidedCountsAsLost) {
     NetworkWindow w;
     w.host("MGameNetT");
     ASSERT_TRUE(w.window.gameShown());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.peer.handshakeDone(); }, 5000));
+    w.peer.startDelivery();
     EXPECT_EQ(w.window.flow().setup().kind, GameKind::NetworkTournament);
     QSignalSpy lost(&w.peer, &PeerLink::peerLost);
     w.window.action(QStringLiteral("MExitM"))->trigger();

@@ -183,10 +183,11 @@ TEST(NetworkGame, ADrawOfferedAndRefusedThenOfferedAndAccepted) {
     EXPECT_EQ(serverChat, QStringList{"Draw?"});
     game.serverFlow().answerDraw(true);
     ASSERT_TRUE(waitFor([&] { return game.bothOver(); }));
-    for (GameFlow* flow : {&game.serverFlow(), &game.clientFlow()}) {
+    // The server agreed to the client's offer; the client's offer was accepted.
+    for (GameFlow* flow : {&game.serverFlow(), &game.clientFlow()})
         EXPECT_EQ(flow->result(), GameResult::Drawn);
-        EXPECT_EQ(flow->endReason(), GameEnd::DrawAgreed);
-    }
+    EXPECT_EQ(game.serverFlow().endReason(), GameEnd::DrawAgreed);
+    EXPECT_EQ(game.clientFlow().endReason(), GameEnd::OpponentAcceptedDraw);
     EXPECT_EQ(game.clientFlow().board(), mirrorGrid(game.serverFlow().board(), true));
 }
 
