@@ -59,6 +59,7 @@ GameScreen::GameScreen(QWidget* canvas) : QObject(canvas), canvas_(canvas) {
     memo2_ = new QListWidget(canvas);
     memo2_->setObjectName(QStringLiteral("Memo2"));
     memo2_->setSelectionMode(QAbstractItemView::NoSelection);
+    memo2_->setUniformItemSizes(true); // adding a line stays cheap however long the list
     memo2_->setFocusPolicy(Qt::NoFocus);
     memo2_->hide();
     edit1_ = new QLineEdit(canvas);
@@ -263,7 +264,11 @@ QRgb chatColour(int pieceSet, bool senderMovesFirst) {
     }
 }
 
+// The list keeps the most recent lines; a chat of a whole evening stays small.
 void GameScreen::addChatLine(const QString& text, QRgb colour) {
+    constexpr int kChatLinesKept = 1000;
+    while (memo2_->count() >= kChatLinesKept)
+        delete memo2_->takeItem(0);
     auto* item = new QListWidgetItem(text, memo2_);
     item->setForeground(QColor(colour));
     memo2_->scrollToItem(item);

@@ -174,3 +174,32 @@ TEST(NetworkWindow, ATournamentGameLeftUndecidedCountsAsLost) {
     EXPECT_EQ(entry.Score1, 0);
     EXPECT_EQ(entry.Score2, 1);
 }
+
+// A talkative peer: chat lines and clock frames in quick succession, as
+// the client of a hosted game, all shown in order; the list keeps the
+// newest thousand lines.
+TEST(NetworkWindow, ManyChatLinesAndClockFrames) {
+    NetworkWindow w;
+    w.host("MGameNet1");
+    ASSERT_TRUE(w.window.gameShown());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.peer.handshakeDone(); }, 5000));
+    w.peer.startDelivery();
+    constexpr int kLines = 1100;
+    for (int i = 0; i < kLines; ++i) {
+        w.peer.sendChat(QStringLiteral("line %1").arg(i));
+        w.peer.sendClock(1000 * i);
+        if (i % 10 == 0)
+            QTest::qWait(1);
+    }
+    QListWidget* list = w.window.gameScreen()->chatList();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return list->count() > 0 && list->item(list->count() - 1)->text() ==
+                                            QStringLiteral("line %1").arg(kLines - 1);
+        },
+        20000));
+    EXPECT_EQ(list->count(), 1000);
+    EXPECT_EQ(list->item(0)->text(), QStringLiteral("line %1").arg(kLines - 1000));
+    EXPECT_EQ(w.window.flow().opponentClock().elapsedMs(), 1000 * (kLines - 1));
+    EXPECT_TRUE(w.window.flow().running());
+}

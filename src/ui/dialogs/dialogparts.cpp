@@ -43,8 +43,13 @@ QPoint centredOn(const QRect& main, QSize own) {
             main.top() + half(main.height() - own.height())};
 }
 
+// Centred on the nearest window up the parent chain that is on screen (a
+// dialog owned by another dialog that is closed goes over the main window).
 void centreOnParent(QWidget* dialog) {
-    if (const QWidget* parent = dialog->parentWidget())
+    const QWidget* parent = dialog->parentWidget();
+    while (parent && !parent->window()->isVisible() && parent->window()->parentWidget())
+        parent = parent->window()->parentWidget();
+    if (parent)
         dialog->move(centredOn(parent->window()->geometry(), dialog->size()));
 }
 
