@@ -12,6 +12,10 @@ class Server;
 }
 
 namespace talvern::club {
+class ConnectionGate;
+}
+
+namespace talvern::club {
 
 class HttpFront {
 public:
@@ -31,6 +35,7 @@ private:
     ClubService& service_;
     Repository& repo_;
     const ClubConfig& config_;
+    std::unique_ptr<ConnectionGate> gate_; // plain HTTP only
     std::unique_ptr<httplib::Server> server_;
 };
 

@@ -11,8 +11,15 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <iostream>
 
@@ -37,6 +44,34 @@ qint64 writeEntry(ClubProcess& club, int score) {
         club.send(Request::WriteEntry,
                   {"25", "Ann", "Oslo", "1-001", QString::number(score), "M", "4.0", "#", "#"})
             .text);
+}
+
+// A raw connection that the test holds open.
+int openConnection(int port, const QByteArray& send = {}) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(quint16(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof(a)) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    if (!send.isEmpty())
+        ::send(fd, send.constData(), size_t(send.size()), MSG_NOSIGNAL);
+    return fd;
+}
+
+// Nothing came back on it yet: no reply, not closed.
+bool silent(int fd) {
+    pollfd p{fd, POLLIN, 0};
+    return ::poll(&p, 1, 0) == 0;
+}
+
+QByteArray request(const QByteArray& body, const QByteArray& extraHeaders = {}) {
+    return "POST /club/topten HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+           "Content-Type: application/x-www-form-urlencoded\r\n" +
+           extraHeaders + "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
 }
 
 QString sqlitePath(const ClubProcess& club) {
@@ -172,6 +207,93 @@ TEST(SafetySqlite, AmbiguousLengthsAndBodiesThatAreNotFormsAreRefused) {
     EXPECT_TRUE(club.exchange(plainText, 500).startsWith("HTTP/1.1 415"));
     EXPECT_EQ(numberAfterLastDollar(club.send(Request::CountEntries, {"25"}).text), 0);
     EXPECT_EQ(writeEntry(club, 7), 1);
+}
+
+// ---- Connections apart from workers ----------------------------------------------------
+
+// Idle and slow connections, many more than workers, wait without a worker:
+// a normal request is answered while every one of them is still open and
+// unanswered.
+TEST(SafetySqlite, IdleAndSlowClientsDoNotHoldWorkers) {
+    ClubProcess club(Db::Sqlite, FastHashes + "[server]\nthreads=2\n");
+    ASSERT_TRUE(club.start()) << club.log().toStdString();
+    std::vector<int> held;
+    for (int i = 0; i < 20; ++i) {
+        held.push_back(openConnection(club.port()));
+        held.push_back(openConnection(club.port(), "POST /club/topten HTTP/1.1\r\nHost: x\r\n"));
+    }
+    for (int fd : held)
+        ASSERT_GE(fd, 0);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(club.send(Request::CountEntries, {"25"}).status, 200);
+    EXPECT_EQ(club.get(clubpaths::Health).status, 200);
+    int stillHeld = 0;
+    for (int fd : held) {
+        stillHeld += silent(fd);
+        ::close(fd);
+    }
+    EXPECT_EQ(stillHeld, 40);
+}
+
+// Headers are bounded in total and in lines, not only per line; the server
+// goes on answering.
+TEST(SafetySqlite, OversizedHeadersAreRefused) {
+    ClubProcess club(Db::Sqlite, FastHashes);
+    ASSERT_TRUE(club.start()) << club.log().toStdString();
+    const QByteArray body = "rgid=25";
+    QByteArray bigLines, manyLines;
+    for (int i = 0; i < 100; ++i) {
+        bigLines += "X-Filler-" + QByteArray::number(i) + ": " + QByteArray(1000, 'a') + "\r\n";
+        manyLines += "X-F" + QByteArray::number(i) + ": a\r\n";
+    }
+    for (const QByteArray& headers : {bigLines, manyLines}) {
+        const QByteArray reply = club.exchange(request(body, headers), 1000);
+        EXPECT_TRUE(reply.startsWith("HTTP/1.1 431")) << reply.left(40).toStdString();
+    }
+    EXPECT_EQ(club.send(Request::CountEntries, {"25"}).status, 200);
+}
+
+// Requests sent back to back on one connection are each answered, in order.
+TEST(SafetySqlite, PipelinedRequestsAreAllAnswered) {
+    ClubProcess club(Db::Sqlite, FastHashes);
+    ASSERT_TRUE(club.start()) << club.log().toStdString();
+    ASSERT_EQ(writeEntry(club, 10), 1);
+    const QByteArray count =
+        clubrequests::buildRequestBody(clubrequests::spec(Request::CountEntries), {"25"}).value();
+    const QByteArray reply = club.exchange(
+        request(count) + request(count) + request(count, "Connection: close\r\n"), 2000);
+    EXPECT_EQ(reply.count("HTTP/1.1 200"), 3) << reply.toStdString();
+    EXPECT_EQ(reply.count("$1$"), 3);
+}
+
+// Connections beyond the cap are refused at once; a request that does not
+// arrive in whole before its deadline is answered 408.
+TEST(SafetySqlite, ConnectionCapAndRequestDeadline) {
+    ClubProcess club(Db::Sqlite,
+                     FastHashes + "[server]\nmax_connections=4\nread_timeout_seconds=1\n");
+    ASSERT_TRUE(club.start()) << club.log().toStdString();
+    std::vector<int> held;
+    for (int i = 0; i < 4; ++i)
+        held.push_back(openConnection(club.port()));
+    // The held connections reach the gate a moment after they connect: ask
+    // until the fifth is refused (or give up).
+    QByteArray refused;
+    for (int i = 0; i < 50 && !refused.startsWith("HTTP/1.1 503"); ++i) {
+        if (i > 0)
+            QThread::msleep(100);
+        refused = club.exchange(request("rgid=25"), 1000);
+    }
+    EXPECT_TRUE(refused.startsWith("HTTP/1.1 503")) << refused.toStdString();
+    for (int fd : held)
+        ::close(fd);
+    QByteArray late;
+    for (int i = 0; i < 50 && !late.startsWith("HTTP/1.1 408"); ++i) {
+        if (i > 0)
+            QThread::msleep(100);
+        late = club.exchange("POST /club/topten HTTP/1.1\r\nHost: x\r\n", 5000);
+    }
+    EXPECT_TRUE(late.startsWith("HTTP/1.1 408")) << late.toStdString();
+    EXPECT_EQ(club.send(Request::CountEntries, {"25"}).status, 200);
 }
 
 int main(int argc, char** argv) {
