@@ -24,6 +24,7 @@ struct ClubConfig {
     int maxConnections = 512;
     int headerMaxBytes = 16 * 1024;
     int headerMaxLines = 64;
+    bool metrics = false;           // GET /metrics (Prometheus text)
     bool trustForwardedFor = false; // behind a proxy: the caller's address from X-Forwarded-For
     QString tlsCertificate, tlsKey; // both set: serve HTTPS
 

@@ -1,6 +1,7 @@
 #include "httpfront.h"
 
 #include "gate.h"
+#include "metrics.h"
 
 #include "core/clubpaths.h"
 #include "core/cp1251.h"
@@ -80,9 +81,10 @@ struct LogState {
 };
 thread_local LogState logState;
 
-void logLine(const httplib::Request& req, const httplib::Response& res) {
+void logLine(const httplib::Request& req, const httplib::Response& res, Metrics& metrics) {
     const double ms =
         std::chrono::duration<double, std::milli>(Clock::now() - logState.start).count();
+    metrics.record(logState.kind, res.status, ms);
     const QByteArray time = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toUtf8();
     // The path only: a query string could carry what a client should not send.
     std::fprintf(stderr, "%s %s %s %s %s %d %zu %.1fms\n", time.constData(),
@@ -178,7 +180,9 @@ HttpFront::HttpFront(ClubService& service, Repository& repo, const ClubConfig& c
             res.status = 500;
             res.set_content("error", "text/plain");
         });
-    server_->set_logger(logLine);
+    server_->set_logger([this](const httplib::Request& req, const httplib::Response& res) {
+        logLine(req, res, metrics_);
+    });
     addRoutes();
 }
 
@@ -245,6 +249,12 @@ void HttpFront::addRoutes() {
                      logState.kind = "address";
                      res.set_content((remoteAddress(&req) + u'\n').toStdString(), "text/plain");
                  });
+    if (config_.metrics) {
+        server_->Get("/metrics", [this](const httplib::Request&, httplib::Response& res) {
+            logState.kind = "metrics";
+            res.set_content(metrics_.text(), "text/plain; version=0.0.4");
+        });
+    }
     server_->Get(clubpaths::Health, [this](const httplib::Request&, httplib::Response& res) {
         logState.kind = "health";
         const bool ok = repo_.healthy();

@@ -4,6 +4,7 @@
 
 #include "clubservice.h"
 #include "config.h"
+#include "metrics.h"
 
 #include <memory>
 
@@ -35,6 +36,7 @@ private:
     ClubService& service_;
     Repository& repo_;
     const ClubConfig& config_;
+    Metrics metrics_;
     std::unique_ptr<ConnectionGate> gate_; // plain HTTP only
     std::unique_ptr<httplib::Server> server_;
 };

@@ -296,6 +296,28 @@ TEST(SafetySqlite, ConnectionCapAndRequestDeadline) {
     EXPECT_EQ(club.send(Request::CountEntries, {"25"}).status, 200);
 }
 
+// ---- Metrics --------------------------------------------------------------------------
+
+TEST(SafetySqlite, MetricsCountRequestsByNameAndStatus) {
+    ClubProcess off(Db::Sqlite, FastHashes);
+    ASSERT_TRUE(off.start()) << off.log().toStdString();
+    EXPECT_EQ(off.get("/metrics").status, 404);
+
+    ClubProcess club(Db::Sqlite, FastHashes + "[server]\nmetrics=true\n");
+    ASSERT_TRUE(club.start()) << club.log().toStdString();
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(club.send(Request::CountEntries, {"25"}).status, 200);
+    ASSERT_EQ(club.postRaw(clubpaths::TopTen, "rgid=1&nope=2").status, 400);
+    const QString text = QString::fromUtf8(club.get("/metrics").bytes);
+    EXPECT_TRUE(text.contains("talvern_requests_total{kind=\"count-entries\",status=\"200\"} 3\n"))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains("talvern_requests_total{kind=\"-\",status=\"400\"} 1\n"));
+    EXPECT_TRUE(
+        text.contains("talvern_request_duration_seconds_count{kind=\"count-entries\"} 3\n"));
+    EXPECT_TRUE(text.contains(
+        "talvern_request_duration_seconds_bucket{kind=\"count-entries\",le=\"+Inf\"} 3\n"));
+}
+
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
