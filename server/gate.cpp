@@ -159,6 +159,17 @@ Head readHead(const QByteArray& buffer, const GateLimits& limits) {
     return h;
 }
 
+// Removes the first header line of that name (lower case, with the colon)
+// from the head; false when there is none.
+bool removeHeader(QByteArray& buffer, qsizetype headEnd, const char* name) {
+    const qsizetype at = buffer.left(headEnd).toLower().indexOf(QByteArray("\n") + name);
+    if (at < 0)
+        return false;
+    const qsizetype lineEnd = buffer.indexOf('\n', at + 1);
+    buffer.remove(at + 1, lineEnd - at);
+    return true;
+}
+
 void sendAll(int fd, const char* text) {
     // Best effort: a refusal that does not fit the socket buffer is dropped.
     [[maybe_unused]] const ssize_t n = ::send(fd, text, std::strlen(text), MSG_NOSIGNAL);
@@ -342,15 +353,10 @@ void ConnectionGate::examine(Connection& c) {
         }
         return;
     }
-    if (h.expectsContinue) { // answered here (or not needed): the library must not again
-        const qsizetype at = c.buffer.indexOf("\nExpect:");
-        const qsizetype at2 = at < 0 ? c.buffer.toLower().indexOf("\nexpect:") : at;
-        if (at2 >= 0 && at2 < h.headEnd) {
-            const qsizetype lineEnd = c.buffer.indexOf('\n', at2 + 1);
-            c.buffer.remove(at2 + 1, lineEnd - at2);
-            return examine(c);
-        }
-    }
+    // "100 Continue" was answered here (or not needed): the library must not
+    // answer it again.
+    if (h.expectsContinue && removeHeader(c.buffer, h.headEnd, "expect:"))
+        return examine(c);
     c.requestEnd = h.headEnd + qsizetype(h.bodyLength);
     ::epoll_ctl(epoll_, EPOLL_CTL_DEL, c.fd, nullptr);
     {

@@ -266,6 +266,38 @@ TEST(SafetySqlite, PipelinedRequestsAreAllAnswered) {
     EXPECT_EQ(reply.count("$1$"), 3);
 }
 
+// A client that asks before sending its body hears "100 Continue" once.
+TEST(SafetySqlite, ExpectContinueIsAnsweredOnce) {
+    ClubProcess club(Db::Sqlite, FastHashes);
+    ASSERT_TRUE(club.start()) << club.log().toStdString();
+    const QByteArray whole = request("rgid=25", "Expect: 100-continue\r\nConnection: close\r\n");
+    const qsizetype headEnd = whole.indexOf("\r\n\r\n") + 4;
+    const int fd = openConnection(club.port(), whole.left(headEnd));
+    ASSERT_GE(fd, 0);
+    const auto receive = [fd] {
+        QByteArray got;
+        char buffer[4096];
+        pollfd p{fd, POLLIN, 0};
+        while (::poll(&p, 1, 2000) > 0) {
+            const ssize_t n = ::recv(fd, buffer, sizeof(buffer), 0);
+            if (n <= 0)
+                break;
+            got.append(buffer, n);
+            if (got.contains("\r\n\r\n") && !got.startsWith("HTTP/1.1 100"))
+                break;
+            if (got == "HTTP/1.1 100 Continue\r\n\r\n")
+                break;
+        }
+        return got;
+    };
+    EXPECT_EQ(receive(), "HTTP/1.1 100 Continue\r\n\r\n");
+    ::send(fd, whole.constData() + headEnd, size_t(whole.size() - headEnd), MSG_NOSIGNAL);
+    const QByteArray reply = receive();
+    ::close(fd);
+    EXPECT_TRUE(reply.startsWith("HTTP/1.1 200")) << reply.toStdString();
+    EXPECT_FALSE(reply.contains("100 Continue"));
+}
+
 // Connections beyond the cap are refused at once; a request that does not
 // arrive in whole before its deadline is answered 408.
 TEST(SafetySqlite, ConnectionCapAndRequestDeadline) {
