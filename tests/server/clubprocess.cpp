@@ -102,6 +102,11 @@ ClubProcess::~ClubProcess() {
     }
 }
 
+void ClubProcess::useDatabaseOf(const ClubProcess& other) {
+    database_ = other.database_;
+    initialised_ = true;
+}
+
 int ClubProcess::runToEnd(const QStringList& arguments) {
     QProcess run;
     run.setStandardOutputFile(QProcess::nullDevice());

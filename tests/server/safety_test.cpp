@@ -21,7 +21,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <iostream>
+#include <thread>
 
 using namespace talvern;
 using namespace talvern::wire;
@@ -326,6 +328,70 @@ TEST(SafetySqlite, ConnectionCapAndRequestDeadline) {
     }
     EXPECT_TRUE(late.startsWith("HTTP/1.1 408")) << late.toStdString();
     EXPECT_EQ(club.send(Request::CountEntries, {"25"}).status, 200);
+}
+
+// ---- Two processes on one PostgreSQL ----------------------------------------------
+
+// Two servers on one database driven at once, as behind a proxy: chat
+// numbers stay unique and gapless, and a balance is never overdrawn.
+TEST(SafetyPostgres, TwoProcessesServeOneClub) {
+    if (skipWithoutPostgres(Db::Postgres))
+        GTEST_SKIP() << "no PostgreSQL test server";
+    const QString config = FastHashes + "[members]\nper_address=1000\n"
+                                        "[boards]\nwrites_per_address=1000000\n";
+    ClubProcess a(Db::Postgres, config), b(Db::Postgres, config);
+    ASSERT_TRUE(a.start()) << a.log().toStdString();
+    b.useDatabaseOf(a);
+    ASSERT_TRUE(b.start()) << b.log().toStdString();
+    ClubProcess* both[] = {&a, &b};
+
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 25; ++i)
+                both[(t + i) % 2]->send(Request::WriteEntry,
+                                        {"100", "Ann", "Oslo", "1-001", "0", "M", "4.0", "#",
+                                         QStringLiteral("m%1_%2").arg(t).arg(i)});
+        });
+    }
+    for (auto& t : threads)
+        t.join();
+    threads.clear();
+    EXPECT_EQ(a.query("SELECT COUNT(DISTINCT score) FROM entries WHERE board = 100").toInt(), 100);
+    EXPECT_EQ(a.query("SELECT MIN(score) FROM entries WHERE board = 100").toInt(), 1);
+    EXPECT_EQ(a.query("SELECT MAX(score) FROM entries WHERE board = 100").toInt(), 100);
+
+    const auto create = [&](ClubProcess& club, const QString& nick) {
+        return hasMarker(
+            club.send(Request::CreateMember, {nick, "secret1", "Oslo", "N", "1-001", "M", "a@b.no",
+                                              "1", "x", "x", "x", "0", "0", "0"})
+                .text,
+            "ok");
+    };
+    ASSERT_TRUE(create(a, "Payer"));
+    ASSERT_TRUE(hasMarker(b.send(Request::WriteStats, {"Payer", "secret1", "0", "0", "10", "5", "5",
+                                                       "0", "0", "0", "0", "0", "0", "0", "0", "#"})
+                              .text,
+                          "ok"));
+    ASSERT_EQ(numberAfterLastDollar(
+                  a.send(Request::WriteMemberEntry,
+                         {"325", "Payer", "secret1", "Oslo", "1-001", "10", "M", "4.0", "#", "#"})
+                      .text),
+              1); // 25 Fyns
+    for (int i = 0; i < 8; ++i)
+        ASSERT_TRUE(create(*both[i % 2], QStringLiteral("Payee%1").arg(i)));
+    std::atomic<int> done{0};
+    for (int i = 0; i < 8; ++i) {
+        threads.emplace_back([&, i] {
+            const HttpReply r = both[i % 2]->send(
+                Request::Transfer, {"Payer", "secret1", QStringLiteral("Payee%1").arg(i), "20"});
+            done += hasMarker(r.text, "ok");
+        });
+    }
+    for (auto& t : threads)
+        t.join();
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(a.query("SELECT SUM(balance) FROM members").toLongLong(), 25);
 }
 
 // ---- Metrics --------------------------------------------------------------------------
