@@ -186,7 +186,7 @@ TEST(SafetySqlite, AmbiguousLengthsAndBodiesThatAreNotFormsAreRefused) {
     ClubProcess club(Db::Sqlite, FastHashes);
     ASSERT_TRUE(club.start()) << club.log().toStdString();
     const QByteArray entry =
-        clubrequests::buildRequestBody(clubrequests::spec(Request::WriteEntry),
+        clubrequests::buildRequestBody(clubrequests::entry(Request::WriteEntry),
                                        {"25", "Ann", "Oslo", "1-001", "7", "M", "4.0", "#", "#"})
             .value();
     const QByteArray head = "POST /club/topten HTTP/1.1\r\nHost: 127.0.0.1\r\n"
@@ -261,7 +261,7 @@ TEST(SafetySqlite, PipelinedRequestsAreAllAnswered) {
     ASSERT_TRUE(club.start()) << club.log().toStdString();
     ASSERT_EQ(writeEntry(club, 10), 1);
     const QByteArray count =
-        clubrequests::buildRequestBody(clubrequests::spec(Request::CountEntries), {"25"}).value();
+        clubrequests::buildRequestBody(clubrequests::entry(Request::CountEntries), {"25"}).value();
     const QByteArray reply = club.exchange(
         request(count) + request(count) + request(count, "Connection: close\r\n"), 2000);
     EXPECT_EQ(reply.count("HTTP/1.1 200"), 3) << reply.toStdString();
@@ -406,7 +406,16 @@ TEST(SafetySqlite, MetricsCountRequestsByNameAndStatus) {
     for (int i = 0; i < 3; ++i)
         ASSERT_EQ(club.send(Request::CountEntries, {"25"}).status, 200);
     ASSERT_EQ(club.postRaw(clubpaths::TopTen, "rgid=1&nope=2").status, 400);
-    const QString text = QString::fromUtf8(club.get("/metrics").bytes);
+    // A request is counted once its reply has gone out: give the last one a
+    // moment.
+    const QString counted = "talvern_requests_total{kind=\"-\",status=\"400\"} 1\n";
+    const QString countedToo = "talvern_requests_total{kind=\"count-entries\",status=\"200\"} 3\n";
+    QString text;
+    for (int i = 0; i < 100 && !(text.contains(counted) && text.contains(countedToo)); ++i) {
+        if (i > 0)
+            QThread::msleep(10);
+        text = QString::fromUtf8(club.get("/metrics").bytes);
+    }
     EXPECT_TRUE(text.contains("talvern_requests_total{kind=\"count-entries\",status=\"200\"} 3\n"))
         << text.toStdString();
     EXPECT_TRUE(text.contains("talvern_requests_total{kind=\"-\",status=\"400\"} 1\n"));

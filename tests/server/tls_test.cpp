@@ -75,7 +75,7 @@ TEST(ClubTls, ServesHttpsWithItsCertificate) {
     client.set_ca_cert_path(cert.toStdString().c_str());
     client.enable_server_certificate_verification(true);
     const QByteArray body =
-        clubrequests::buildRequestBody(clubrequests::spec(Request::CountEntries), {"25"}).value();
+        clubrequests::buildRequestBody(clubrequests::entry(Request::CountEntries), {"25"}).value();
     auto reply =
         client.Post(clubpaths::TopTen, body.toStdString(), "application/x-www-form-urlencoded");
     ASSERT_TRUE(reply) << httplib::to_string(reply.error());
