@@ -51,13 +51,13 @@ using clubrequests::Request;
 
 // A request of the catalog with the values of its free fields in order.
 Call call(Request request, const QStringList& values) {
-    const auto& spec = clubrequests::spec(request);
-    const auto body = clubrequests::buildRequestBody(spec, values);
+    const auto& e = clubrequests::entry(request);
+    const auto body = clubrequests::buildRequestBody(e, values);
     if (!body) {
-        std::fprintf(stderr, "club_load: wrong values for %s\n", spec.name);
+        std::fprintf(stderr, "club_load: wrong values for %s\n", e.name);
         std::exit(2);
     }
-    return {clubrequests::pagePath(spec.page), body->toStdString()};
+    return {clubrequests::pagePath(e.page), body->toStdString()};
 }
 
 std::vector<Call> readMix() {

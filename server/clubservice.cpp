@@ -75,7 +75,7 @@ const int profileLimits[ProfileTexts] = {20, 20, 50, 20, 50, 50, 50, 50, 50, 50,
 const QStringList& profileNames() {
     static const QStringList names = [] {
         QStringList out;
-        const auto& fields = clubrequests::spec(clubrequests::Request::WriteProfile).fields;
+        const auto& fields = clubrequests::entry(clubrequests::Request::WriteProfile).fields;
         for (const auto& f : fields.mid(fields.size() - ProfileTexts))
             out << f.name;
         return out;

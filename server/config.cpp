@@ -84,7 +84,12 @@ std::optional<ClubConfig> ClubConfig::load(const QString& file, QString* error) 
     r.number("server/threads", c.threads, 2, 1024);
     r.number("server/read_timeout_seconds", c.readTimeoutSeconds, 1, 300);
     r.number("server/write_timeout_seconds", c.writeTimeoutSeconds, 1, 300);
+    r.number("server/idle_timeout_seconds", c.idleTimeoutSeconds, 1, 300);
+    r.number("server/max_connections", c.maxConnections, 1, 100000);
+    r.number("server/header_max_bytes", c.headerMaxBytes, 1024, 1024 * 1024);
+    r.number("server/header_max_lines", c.headerMaxLines, 8, 10000);
     r.flag("server/trust_forwarded_for", c.trustForwardedFor);
+    r.flag("server/metrics", c.metrics);
     r.text("server/tls_certificate", c.tlsCertificate);
     r.text("server/tls_key", c.tlsKey);
     r.flag("pathlist/top_ten_pause", c.topTenPause);

@@ -19,6 +19,12 @@ struct ClubConfig {
     int threads = 32;
     int readTimeoutSeconds = 10;
     int writeTimeoutSeconds = 10;
+    // Plain HTTP connections wait in the gate, not on workers (gate.h).
+    int idleTimeoutSeconds = 5;
+    int maxConnections = 512;
+    int headerMaxBytes = 16 * 1024;
+    int headerMaxLines = 64;
+    bool metrics = false;           // GET /metrics (Prometheus text)
     bool trustForwardedFor = false; // behind a proxy: the caller's address from X-Forwarded-For
     QString tlsCertificate, tlsKey; // both set: serve HTTPS
 

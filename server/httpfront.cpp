@@ -1,6 +1,9 @@
 #include "httpfront.h"
 #include "helppages.h"
 
+#include "gate.h"
+#include "metrics.h"
+
 #include "core/clubpaths.h"
 #include "core/cp1251.h"
 
@@ -27,8 +30,50 @@ public:
     using Base::Base;
     void widenBacklog() { ::listen(this->svr_sock_, 1024); }
 };
-using PlainServer = WideBacklog<httplib::Server>;
 using TlsServer = WideBacklog<httplib::SSLServer>;
+
+// The plain server hands every accepted connection to the gate, which calls
+// back for each complete request (see gate.h).
+class PlainServer final : public WideBacklog<httplib::Server> {
+public:
+    void setGate(ConnectionGate* gate) { gate_ = gate; }
+    bool serveBuffered(httplib::Stream& stream, bool closeAfter, bool& closed) {
+        return process_request(stream, closeAfter, closed, nullptr);
+    }
+
+private:
+    bool process_and_close_socket(socket_t sock) override {
+        gate_->adopt(sock);
+        return true;
+    }
+    ConnectionGate* gate_ = nullptr;
+};
+
+// Runs the accept loop's task at once (it only hands the socket to the
+// gate); stopping the queue stops the gate.
+class GateQueue final : public httplib::TaskQueue {
+public:
+    explicit GateQueue(ConnectionGate& gate) : gate_(gate) {}
+    void enqueue(std::function<void()> fn) override { fn(); }
+    void shutdown() override { gate_.stop(); }
+
+private:
+    ConnectionGate& gate_;
+};
+
+GateLimits gateLimits(const ClubConfig& c) {
+    GateLimits l;
+    l.workers = c.threads;
+    l.queueLimit = c.threads * 8;
+    l.maxConnections = c.maxConnections;
+    l.headerBytes = c.headerMaxBytes;
+    l.headerLines = c.headerMaxLines;
+    l.bodyBytes = std::max(c.formMaxBytes, c.avatarMaxBytes + 16 * 1024);
+    l.requestDeadline = std::chrono::seconds(c.readTimeoutSeconds);
+    l.idleTimeout = std::chrono::seconds(c.idleTimeoutSeconds);
+    l.writeTimeout = std::chrono::seconds(c.writeTimeoutSeconds);
+    return l;
+}
 
 // What the log line of the request being served on this thread says.
 struct LogState {
@@ -37,9 +82,10 @@ struct LogState {
 };
 thread_local LogState logState;
 
-void logLine(const httplib::Request& req, const httplib::Response& res) {
+void logLine(const httplib::Request& req, const httplib::Response& res, Metrics& metrics) {
     const double ms =
         std::chrono::duration<double, std::milli>(Clock::now() - logState.start).count();
+    metrics.record(logState.kind, res.status, ms);
     const QByteArray time = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toUtf8();
     // The path only: a query string could carry what a client should not send.
     std::fprintf(stderr, "%s %s %s %s %s %d %zu %.1fms\n", time.constData(),
@@ -88,11 +134,21 @@ HttpFront::HttpFront(ClubService& service, Repository& repo, const ClubConfig& c
     if (!config.tlsCertificate.isEmpty()) {
         server_ = std::make_unique<TlsServer>(config.tlsCertificate.toLocal8Bit().data(),
                                               config.tlsKey.toLocal8Bit().data());
+        const int threads = config.threads;
+        server_->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
     } else {
-        server_ = std::make_unique<PlainServer>();
+        auto plain = std::make_unique<PlainServer>();
+        PlainServer* raw = plain.get();
+        gate_ = std::make_unique<ConnectionGate>(
+            gateLimits(config), [raw](void* stream, bool closeAfter, bool& closed) {
+                return raw->serveBuffered(*static_cast<httplib::Stream*>(stream), closeAfter,
+                                          closed);
+            });
+        raw->setGate(gate_.get());
+        server_ = std::move(plain);
+        ConnectionGate* gate = gate_.get();
+        server_->new_task_queue = [gate] { return new GateQueue(*gate); };
     }
-    const int threads = config.threads;
-    server_->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
     server_->set_payload_max_length(
         size_t(std::max(config.formMaxBytes, config.avatarMaxBytes + 16 * 1024)));
     server_->set_read_timeout(config.readTimeoutSeconds, 0);
@@ -125,7 +181,9 @@ HttpFront::HttpFront(ClubService& service, Repository& repo, const ClubConfig& c
             res.status = 500;
             res.set_content("error", "text/plain");
         });
-    server_->set_logger(logLine);
+    server_->set_logger([this](const httplib::Request& req, const httplib::Response& res) {
+        logLine(req, res, metrics_);
+    });
     addRoutes();
 }
 
@@ -193,6 +251,12 @@ void HttpFront::addRoutes() {
                      res.set_content((remoteAddress(&req) + u'\n').toStdString(), "text/plain");
                  });
     addHelpPages(*server_, config_);
+    if (config_.metrics) {
+        server_->Get("/metrics", [this](const httplib::Request&, httplib::Response& res) {
+            logState.kind = "metrics";
+            res.set_content(metrics_.text(), "text/plain; version=0.0.4");
+        });
+    }
     server_->Get(clubpaths::Health, [this](const httplib::Request&, httplib::Response& res) {
         logState.kind = "health";
         const bool ok = repo_.healthy();

@@ -4,11 +4,16 @@
 
 #include "clubservice.h"
 #include "config.h"
+#include "metrics.h"
 
 #include <memory>
 
 namespace httplib {
 class Server;
+}
+
+namespace talvern::club {
+class ConnectionGate;
 }
 
 namespace talvern::club {
@@ -31,6 +36,8 @@ private:
     ClubService& service_;
     Repository& repo_;
     const ClubConfig& config_;
+    Metrics metrics_;
+    std::unique_ptr<ConnectionGate> gate_; // plain HTTP only
     std::unique_ptr<httplib::Server> server_;
 };
 

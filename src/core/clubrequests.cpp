@@ -60,7 +60,7 @@ QList<Field> entryFields(bool withPassword) {
     return out + values({"city", "country", "score", "R7", "R8", "R9", "R10"});
 }
 
-QList<RequestSpec> buildCatalog() {
+QList<CatalogEntry> buildCatalog() {
     using R = Request;
     using K = ReplyKind;
     const auto A = Page::Account;
@@ -181,7 +181,7 @@ QString matchKey(const Field& f) {
 
 bool pageHasPerGameFields(Page page) {
     const auto& all = catalog();
-    return std::any_of(all.begin(), all.end(), [page](const RequestSpec& r) {
+    return std::any_of(all.begin(), all.end(), [page](const CatalogEntry& r) {
         return r.page == page && r.hasPerGameFields();
     });
 }
@@ -191,7 +191,7 @@ bool pageHasPerGameFields(Page page) {
 const QRegularExpression& perGamePattern() {
     static const QRegularExpression re = [] {
         QStringList names;
-        for (const RequestSpec& r : catalog())
+        for (const CatalogEntry& r : catalog())
             for (const Field& f : r.fields)
                 if (f.perGame && !names.contains(f.name))
                     names << QRegularExpression::escape(f.name);
@@ -200,8 +200,8 @@ const QRegularExpression& perGamePattern() {
     return re;
 }
 
-const RequestSpec* findBySet(Page page, const QSet<QString>& keys) {
-    for (const RequestSpec& r : catalog()) {
+const CatalogEntry* findBySet(Page page, const QSet<QString>& keys) {
+    for (const CatalogEntry& r : catalog()) {
         if (r.page != page || r.fields.size() != keys.size())
             continue;
         const bool same = std::all_of(r.fields.begin(), r.fields.end(),
@@ -214,11 +214,11 @@ const RequestSpec* findBySet(Page page, const QSet<QString>& keys) {
 
 } // namespace
 
-bool RequestSpec::hasPerGameFields() const {
+bool CatalogEntry::hasPerGameFields() const {
     return std::any_of(fields.begin(), fields.end(), [](const Field& f) { return f.perGame; });
 }
 
-int RequestSpec::valueCount() const {
+int CatalogEntry::valueCount() const {
     return int(
         std::count_if(fields.begin(), fields.end(), [](const Field& f) { return !f.isFixed(); }));
 }
@@ -235,27 +235,27 @@ const char* pagePath(Page page) {
     return clubpaths::Account;
 }
 
-const QList<RequestSpec>& catalog() {
-    static const QList<RequestSpec> all = buildCatalog();
+const QList<CatalogEntry>& catalog() {
+    static const QList<CatalogEntry> all = buildCatalog();
     return all;
 }
 
-const RequestSpec& spec(Request id) {
+const CatalogEntry& entry(Request id) {
     const auto& all = catalog();
     const auto it =
-        std::find_if(all.begin(), all.end(), [id](const RequestSpec& r) { return r.id == id; });
+        std::find_if(all.begin(), all.end(), [id](const CatalogEntry& r) { return r.id == id; });
     Q_ASSERT(it != all.end());
     return *it;
 }
 
-const RequestSpec* findByName(const QString& name) {
-    for (const RequestSpec& r : catalog())
+const CatalogEntry* findByName(const QString& name) {
+    for (const CatalogEntry& r : catalog())
         if (name == QLatin1String(r.name))
             return &r;
     return nullptr;
 }
 
-std::optional<QByteArray> buildRequestBody(const RequestSpec& request, const QStringList& values,
+std::optional<QByteArray> buildRequestBody(const CatalogEntry& request, const QStringList& values,
                                            const QString& game) {
     if (values.size() != request.valueCount())
         return std::nullopt;

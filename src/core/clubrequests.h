@@ -81,7 +81,7 @@ struct Field {
     bool isFixed() const { return !fixed.isNull(); }
 };
 
-struct RequestSpec {
+struct CatalogEntry {
     Request id;
     const char* name; // also the server log's name of the request
     Page page;
@@ -95,15 +95,15 @@ struct RequestSpec {
     int valueCount() const;
 };
 
-const QList<RequestSpec>& catalog();
-const RequestSpec& spec(Request id);
-const RequestSpec* findByName(const QString& name);
+const QList<CatalogEntry>& catalog();
+const CatalogEntry& entry(Request id);
+const CatalogEntry* findByName(const QString& name);
 
 // The body of a request: the values of its non-fixed fields in order, the
 // fixed values filled in, the game identifier in front of per-game names and
 // the tail appended. Refuses (nullopt) a wrong number of values and, for a
 // request with per-game fields, an empty game identifier.
-std::optional<QByteArray> buildRequestBody(const RequestSpec& request, const QStringList& values,
+std::optional<QByteArray> buildRequestBody(const CatalogEntry& request, const QStringList& values,
                                            const QString& game = QLatin1String(GameIdentifier));
 
 // What a body posted to a page is, as the server sees it: the request whose
@@ -114,9 +114,9 @@ std::optional<QByteArray> buildRequestBody(const RequestSpec& request, const QSt
 struct Recognised {
     enum class Outcome { Ok, Unknown, Undecodable };
     Outcome outcome = Outcome::Unknown;
-    const RequestSpec* request = nullptr; // set unless Unknown
-    QString game;                         // the identifier in front of per-game names
-    QHash<QString, QString> values;       // by catalog field name
+    const CatalogEntry* request = nullptr; // set unless Unknown
+    QString game;                          // the identifier in front of per-game names
+    QHash<QString, QString> values;        // by catalog field name
 };
 Recognised recognise(Page page, const QByteArray& body);
 

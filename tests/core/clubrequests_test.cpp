@@ -13,13 +13,13 @@ namespace {
 // A value for the i-th free field that exercises the escaping of the
 // request's form: separators, a space, "+", "%", "*" and letters outside
 // ASCII (code page 1251 for plain bodies, beyond it for encoded ones).
-QString sampleValue(const RequestSpec& r, int i) {
+QString sampleValue(const CatalogEntry& r, int i) {
     const QString tricky = r.form == wire::BodyForm::Plain ? QString::fromUtf8("Ёж a&b=c+%*")
                                                            : QString::fromUtf8("日本 a&b=c+%*");
     return QStringLiteral("%1-").arg(i) + tricky;
 }
 
-QStringList sampleValues(const RequestSpec& r) {
+QStringList sampleValues(const CatalogEntry& r) {
     QStringList values;
     for (int i = 0; i < r.valueCount(); ++i)
         values << sampleValue(r, i);
@@ -33,7 +33,7 @@ QStringList sampleValues(const RequestSpec& r) {
 // game identifier taken off the per-game names.
 TEST(ClubRequests, EveryEntryRoundTripsThroughRecognition) {
     ASSERT_FALSE(catalog().isEmpty());
-    for (const RequestSpec& r : catalog()) {
+    for (const CatalogEntry& r : catalog()) {
         SCOPED_TRACE(r.name);
         for (const QString& game : {QStringLiteral("lotav"), QStringLiteral("xgame")}) {
             const QStringList values = sampleValues(r);
@@ -55,17 +55,17 @@ TEST(ClubRequests, EveryEntryRoundTripsThroughRecognition) {
 
 TEST(ClubRequests, NamesAndIdsAreUniqueAndLookUpTheirEntry) {
     QSet<QString> names;
-    for (const RequestSpec& r : catalog()) {
+    for (const CatalogEntry& r : catalog()) {
         EXPECT_FALSE(names.contains(r.name)) << r.name;
         names.insert(r.name);
-        EXPECT_EQ(&spec(r.id), &r);
+        EXPECT_EQ(&entry(r.id), &r);
         EXPECT_EQ(findByName(r.name), &r);
     }
     EXPECT_EQ(findByName("no-such-request"), nullptr);
 }
 
 TEST(ClubRequests, BuilderRefusesWrongValueCountsAndAMissingGame) {
-    for (const RequestSpec& r : catalog()) {
+    for (const CatalogEntry& r : catalog()) {
         SCOPED_TRACE(r.name);
         QStringList values = sampleValues(r);
         EXPECT_FALSE(buildRequestBody(r, values + QStringList{"extra"}).has_value());
@@ -108,7 +108,7 @@ TEST(ClubRequests, BodiesAreTheWireBytes) {
          "gid=325&nick=Ann&pw=p&city=Oslo&country=1-001&score=50&R7=M&R8=4.0&R9=%23&R10=%23*"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(buildRequestBody(spec(c.id), c.values), c.body) << spec(c.id).name;
+        EXPECT_EQ(buildRequestBody(entry(c.id), c.values), c.body) << entry(c.id).name;
 }
 
 TEST(ClubRequests, RecognitionRefusesWhatNoRequestIs) {

@@ -102,6 +102,11 @@ ClubProcess::~ClubProcess() {
     }
 }
 
+void ClubProcess::useDatabaseOf(const ClubProcess& other) {
+    database_ = other.database_;
+    initialised_ = true;
+}
+
 int ClubProcess::runToEnd(const QStringList& arguments) {
     QProcess run;
     run.setStandardOutputFile(QProcess::nullDevice());
@@ -198,20 +203,20 @@ HttpReply ClubProcess::postRaw(const char* page, const QByteArray& body,
 
 HttpReply ClubProcess::send(clubrequests::Request request, const QStringList& values,
                             const QString& game) {
-    const auto& spec = clubrequests::spec(request);
-    const auto body = clubrequests::buildRequestBody(spec, values, game);
+    const auto& e = clubrequests::entry(request);
+    const auto body = clubrequests::buildRequestBody(e, values, game);
     if (!body)
-        throw std::invalid_argument(std::string("wrong values for ") + spec.name);
-    return postRaw(clubrequests::pagePath(spec.page), *body);
+        throw std::invalid_argument(std::string("wrong values for ") + e.name);
+    return postRaw(clubrequests::pagePath(e.page), *body);
 }
 
 HttpReply ClubProcess::sendFrom(const QString& forwardedFor, clubrequests::Request request,
                                 const QStringList& values) {
-    const auto& spec = clubrequests::spec(request);
-    const auto body = clubrequests::buildRequestBody(spec, values);
+    const auto& e = clubrequests::entry(request);
+    const auto body = clubrequests::buildRequestBody(e, values);
     if (!body)
-        throw std::invalid_argument(std::string("wrong values for ") + spec.name);
-    return postRaw(clubrequests::pagePath(spec.page), *body, forwardedFor);
+        throw std::invalid_argument(std::string("wrong values for ") + e.name);
+    return postRaw(clubrequests::pagePath(e.page), *body, forwardedFor);
 }
 
 HttpReply ClubProcess::get(const QString& path) {

@@ -38,6 +38,9 @@ public:
 
     ClubProcess(Db db, const QString& extraConfig = {});
     ~ClubProcess();
+    // Serves the database of `other` (already created) from now on: two
+    // processes behind one proxy.
+    void useDatabaseOf(const ClubProcess& other);
 
     // Runs talvern-club with this test's configuration and database and
     // `arguments` to its end; the exit code (-1: it did not end in time).

@@ -11,10 +11,19 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <iostream>
+#include <thread>
 
 using namespace talvern;
 using namespace talvern::wire;
@@ -37,6 +46,34 @@ qint64 writeEntry(ClubProcess& club, int score) {
         club.send(Request::WriteEntry,
                   {"25", "Ann", "Oslo", "1-001", QString::number(score), "M", "4.0", "#", "#"})
             .text);
+}
+
+// A raw connection that the test holds open.
+int openConnection(int port, const QByteArray& send = {}) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(quint16(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof(a)) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    if (!send.isEmpty())
+        ::send(fd, send.constData(), size_t(send.size()), MSG_NOSIGNAL);
+    return fd;
+}
+
+// Nothing came back on it yet: no reply, not closed.
+bool silent(int fd) {
+    pollfd p{fd, POLLIN, 0};
+    return ::poll(&p, 1, 0) == 0;
+}
+
+QByteArray request(const QByteArray& body, const QByteArray& extraHeaders = {}) {
+    return "POST /club/topten HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+           "Content-Type: application/x-www-form-urlencoded\r\n" +
+           extraHeaders + "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
 }
 
 QString sqlitePath(const ClubProcess& club) {
@@ -149,7 +186,7 @@ TEST(SafetySqlite, AmbiguousLengthsAndBodiesThatAreNotFormsAreRefused) {
     ClubProcess club(Db::Sqlite, FastHashes);
     ASSERT_TRUE(club.start()) << club.log().toStdString();
     const QByteArray entry =
-        clubrequests::buildRequestBody(clubrequests::spec(Request::WriteEntry),
+        clubrequests::buildRequestBody(clubrequests::entry(Request::WriteEntry),
                                        {"25", "Ann", "Oslo", "1-001", "7", "M", "4.0", "#", "#"})
             .value();
     const QByteArray head = "POST /club/topten HTTP/1.1\r\nHost: 127.0.0.1\r\n"
@@ -172,6 +209,220 @@ TEST(SafetySqlite, AmbiguousLengthsAndBodiesThatAreNotFormsAreRefused) {
     EXPECT_TRUE(club.exchange(plainText, 500).startsWith("HTTP/1.1 415"));
     EXPECT_EQ(numberAfterLastDollar(club.send(Request::CountEntries, {"25"}).text), 0);
     EXPECT_EQ(writeEntry(club, 7), 1);
+}
+
+// ---- Connections apart from workers ----------------------------------------------------
+
+// Idle and slow connections, many more than workers, wait without a worker:
+// a normal request is answered while every one of them is still open and
+// unanswered.
+TEST(SafetySqlite, IdleAndSlowClientsDoNotHoldWorkers) {
+    ClubProcess club(Db::Sqlite, FastHashes + "[server]\nthreads=2\n");
+    ASSERT_TRUE(club.start()) << club.log().toStdString();
+    std::vector<int> held;
+    for (int i = 0; i < 20; ++i) {
+        held.push_back(openConnection(club.port()));
+        held.push_back(openConnection(club.port(), "POST /club/topten HTTP/1.1\r\nHost: x\r\n"));
+    }
+    for (int fd : held)
+        ASSERT_GE(fd, 0);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(club.send(Request::CountEntries, {"25"}).status, 200);
+    EXPECT_EQ(club.get(clubpaths::Health).status, 200);
+    int stillHeld = 0;
+    for (int fd : held) {
+        stillHeld += silent(fd);
+        ::close(fd);
+    }
+    EXPECT_EQ(stillHeld, 40);
+}
+
+// Headers are bounded in total and in lines, not only per line; the server
+// goes on answering.
+TEST(SafetySqlite, OversizedHeadersAreRefused) {
+    ClubProcess club(Db::Sqlite, FastHashes);
+    ASSERT_TRUE(club.start()) << club.log().toStdString();
+    const QByteArray body = "rgid=25";
+    QByteArray bigLines, manyLines;
+    for (int i = 0; i < 100; ++i) {
+        bigLines += "X-Filler-" + QByteArray::number(i) + ": " + QByteArray(1000, 'a') + "\r\n";
+        manyLines += "X-F" + QByteArray::number(i) + ": a\r\n";
+    }
+    for (const QByteArray& headers : {bigLines, manyLines}) {
+        const QByteArray reply = club.exchange(request(body, headers), 1000);
+        EXPECT_TRUE(reply.startsWith("HTTP/1.1 431")) << reply.left(40).toStdString();
+    }
+    EXPECT_EQ(club.send(Request::CountEntries, {"25"}).status, 200);
+}
+
+// Requests sent back to back on one connection are each answered, in order.
+TEST(SafetySqlite, PipelinedRequestsAreAllAnswered) {
+    ClubProcess club(Db::Sqlite, FastHashes);
+    ASSERT_TRUE(club.start()) << club.log().toStdString();
+    ASSERT_EQ(writeEntry(club, 10), 1);
+    const QByteArray count =
+        clubrequests::buildRequestBody(clubrequests::entry(Request::CountEntries), {"25"}).value();
+    const QByteArray reply = club.exchange(
+        request(count) + request(count) + request(count, "Connection: close\r\n"), 2000);
+    EXPECT_EQ(reply.count("HTTP/1.1 200"), 3) << reply.toStdString();
+    EXPECT_EQ(reply.count("$1$"), 3);
+}
+
+// A client that asks before sending its body hears "100 Continue" once.
+TEST(SafetySqlite, ExpectContinueIsAnsweredOnce) {
+    ClubProcess club(Db::Sqlite, FastHashes);
+    ASSERT_TRUE(club.start()) << club.log().toStdString();
+    const QByteArray whole = request("rgid=25", "Expect: 100-continue\r\nConnection: close\r\n");
+    const qsizetype headEnd = whole.indexOf("\r\n\r\n") + 4;
+    const int fd = openConnection(club.port(), whole.left(headEnd));
+    ASSERT_GE(fd, 0);
+    const auto receive = [fd] {
+        QByteArray got;
+        char buffer[4096];
+        pollfd p{fd, POLLIN, 0};
+        while (::poll(&p, 1, 2000) > 0) {
+            const ssize_t n = ::recv(fd, buffer, sizeof(buffer), 0);
+            if (n <= 0)
+                break;
+            got.append(buffer, n);
+            if (got.contains("\r\n\r\n") && !got.startsWith("HTTP/1.1 100"))
+                break;
+            if (got == "HTTP/1.1 100 Continue\r\n\r\n")
+                break;
+        }
+        return got;
+    };
+    EXPECT_EQ(receive(), "HTTP/1.1 100 Continue\r\n\r\n");
+    ::send(fd, whole.constData() + headEnd, size_t(whole.size() - headEnd), MSG_NOSIGNAL);
+    const QByteArray reply = receive();
+    ::close(fd);
+    EXPECT_TRUE(reply.startsWith("HTTP/1.1 200")) << reply.toStdString();
+    EXPECT_FALSE(reply.contains("100 Continue"));
+}
+
+// Connections beyond the cap are refused at once; a request that does not
+// arrive in whole before its deadline is answered 408.
+TEST(SafetySqlite, ConnectionCapAndRequestDeadline) {
+    ClubProcess club(Db::Sqlite,
+                     FastHashes + "[server]\nmax_connections=4\nread_timeout_seconds=1\n");
+    ASSERT_TRUE(club.start()) << club.log().toStdString();
+    std::vector<int> held;
+    for (int i = 0; i < 4; ++i)
+        held.push_back(openConnection(club.port()));
+    // The held connections reach the gate a moment after they connect: ask
+    // until the fifth is refused (or give up).
+    QByteArray refused;
+    for (int i = 0; i < 50 && !refused.startsWith("HTTP/1.1 503"); ++i) {
+        if (i > 0)
+            QThread::msleep(100);
+        refused = club.exchange(request("rgid=25"), 1000);
+    }
+    EXPECT_TRUE(refused.startsWith("HTTP/1.1 503")) << refused.toStdString();
+    for (int fd : held)
+        ::close(fd);
+    QByteArray late;
+    for (int i = 0; i < 50 && !late.startsWith("HTTP/1.1 408"); ++i) {
+        if (i > 0)
+            QThread::msleep(100);
+        late = club.exchange("POST /club/topten HTTP/1.1\r\nHost: x\r\n", 5000);
+    }
+    EXPECT_TRUE(late.startsWith("HTTP/1.1 408")) << late.toStdString();
+    EXPECT_EQ(club.send(Request::CountEntries, {"25"}).status, 200);
+}
+
+// ---- Two processes on one PostgreSQL ----------------------------------------------
+
+// Two servers on one database driven at once, as behind a proxy: chat
+// numbers stay unique and gapless, and a balance is never overdrawn.
+TEST(SafetyPostgres, TwoProcessesServeOneClub) {
+    if (skipWithoutPostgres(Db::Postgres))
+        GTEST_SKIP() << "no PostgreSQL test server";
+    const QString config = FastHashes + "[members]\nper_address=1000\n"
+                                        "[boards]\nwrites_per_address=1000000\n";
+    ClubProcess a(Db::Postgres, config), b(Db::Postgres, config);
+    ASSERT_TRUE(a.start()) << a.log().toStdString();
+    b.useDatabaseOf(a);
+    ASSERT_TRUE(b.start()) << b.log().toStdString();
+    ClubProcess* both[] = {&a, &b};
+
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 25; ++i)
+                both[(t + i) % 2]->send(Request::WriteEntry,
+                                        {"100", "Ann", "Oslo", "1-001", "0", "M", "4.0", "#",
+                                         QStringLiteral("m%1_%2").arg(t).arg(i)});
+        });
+    }
+    for (auto& t : threads)
+        t.join();
+    threads.clear();
+    EXPECT_EQ(a.query("SELECT COUNT(DISTINCT score) FROM entries WHERE board = 100").toInt(), 100);
+    EXPECT_EQ(a.query("SELECT MIN(score) FROM entries WHERE board = 100").toInt(), 1);
+    EXPECT_EQ(a.query("SELECT MAX(score) FROM entries WHERE board = 100").toInt(), 100);
+
+    const auto create = [&](ClubProcess& club, const QString& nick) {
+        return hasMarker(
+            club.send(Request::CreateMember, {nick, "secret1", "Oslo", "N", "1-001", "M", "a@b.no",
+                                              "1", "x", "x", "x", "0", "0", "0"})
+                .text,
+            "ok");
+    };
+    ASSERT_TRUE(create(a, "Payer"));
+    ASSERT_TRUE(hasMarker(b.send(Request::WriteStats, {"Payer", "secret1", "0", "0", "10", "5", "5",
+                                                       "0", "0", "0", "0", "0", "0", "0", "0", "#"})
+                              .text,
+                          "ok"));
+    ASSERT_EQ(numberAfterLastDollar(
+                  a.send(Request::WriteMemberEntry,
+                         {"325", "Payer", "secret1", "Oslo", "1-001", "10", "M", "4.0", "#", "#"})
+                      .text),
+              1); // 25 Fyns
+    for (int i = 0; i < 8; ++i)
+        ASSERT_TRUE(create(*both[i % 2], QStringLiteral("Payee%1").arg(i)));
+    std::atomic<int> done{0};
+    for (int i = 0; i < 8; ++i) {
+        threads.emplace_back([&, i] {
+            const HttpReply r = both[i % 2]->send(
+                Request::Transfer, {"Payer", "secret1", QStringLiteral("Payee%1").arg(i), "20"});
+            done += hasMarker(r.text, "ok");
+        });
+    }
+    for (auto& t : threads)
+        t.join();
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(a.query("SELECT SUM(balance) FROM members").toLongLong(), 25);
+}
+
+// ---- Metrics --------------------------------------------------------------------------
+
+TEST(SafetySqlite, MetricsCountRequestsByNameAndStatus) {
+    ClubProcess off(Db::Sqlite, FastHashes);
+    ASSERT_TRUE(off.start()) << off.log().toStdString();
+    EXPECT_EQ(off.get("/metrics").status, 404);
+
+    ClubProcess club(Db::Sqlite, FastHashes + "[server]\nmetrics=true\n");
+    ASSERT_TRUE(club.start()) << club.log().toStdString();
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(club.send(Request::CountEntries, {"25"}).status, 200);
+    ASSERT_EQ(club.postRaw(clubpaths::TopTen, "rgid=1&nope=2").status, 400);
+    // A request is counted once its reply has gone out: give the last one a
+    // moment.
+    const QString counted = "talvern_requests_total{kind=\"-\",status=\"400\"} 1\n";
+    const QString countedToo = "talvern_requests_total{kind=\"count-entries\",status=\"200\"} 3\n";
+    QString text;
+    for (int i = 0; i < 100 && !(text.contains(counted) && text.contains(countedToo)); ++i) {
+        if (i > 0)
+            QThread::msleep(10);
+        text = QString::fromUtf8(club.get("/metrics").bytes);
+    }
+    EXPECT_TRUE(text.contains("talvern_requests_total{kind=\"count-entries\",status=\"200\"} 3\n"))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains("talvern_requests_total{kind=\"-\",status=\"400\"} 1\n"));
+    EXPECT_TRUE(
+        text.contains("talvern_request_duration_seconds_count{kind=\"count-entries\"} 3\n"));
+    EXPECT_TRUE(text.contains(
+        "talvern_request_duration_seconds_bucket{kind=\"count-entries\",le=\"+Inf\"} 3\n"));
 }
 
 int main(int argc, char** argv) {
