@@ -29,6 +29,7 @@ SILENT=$!
 trap 'kill $XVFB $SILENT 2>/dev/null' EXIT
 sleep 1
 export DISPLAY=$DISPLAY_NUM
+export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
 
 median() { printf '%s\n' "$@" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 
