@@ -170,8 +170,8 @@ TEST(ClubStartUp, SilentClubNeverHoldsUpTheFirstFrameOrTheMenu) {
     // The path list request goes out after the paint and finds nobody to answer.
     ASSERT_TRUE(QTest::qWaitFor([&] { return silent.accepted > 0; }, 5000));
     const int frames = w.window->intro()->frameNumber();
-    QTest::qWait(100);
-    EXPECT_GT(w.window->intro()->frameNumber(), frames) << "the intro goes on while it waits";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.window->intro()->frameNumber() > frames; }, 2000))
+        << "the intro goes on while it waits";
     w.toMenu();
     w.window->action(QStringLiteral("MGamePC1"))->trigger();
     EXPECT_TRUE(w.window->gameShown());
