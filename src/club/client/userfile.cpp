@@ -32,9 +32,8 @@ bool writePrivateFile(const QString& path, const QByteArray& content) {
 } // namespace
 
 QString userFilePath(const QString& programFolder) {
-    QDir folder(QDir::cleanPath(QFileInfo(programFolder).absoluteFilePath()));
-    folder.cdUp();
-    return folder.filePath(QLatin1String(kUserFileName));
+    const QString folder = QDir::cleanPath(QFileInfo(programFolder).absoluteFilePath());
+    return QDir(QFileInfo(folder).path()).filePath(QLatin1String(kUserFileName));
 }
 
 QString scramblePassword(const QString& password) {
