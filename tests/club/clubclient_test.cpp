@@ -160,8 +160,9 @@ TEST_F(MemberRequests, CountPlaceAndTopTen) {
         u.Country2 = QLatin1String(m.country);
         u.Sex = m.sex;
         ASSERT_EQ(create(page_, u), 0);
-        if (m.kon)
+        if (m.kon) {
             ASSERT_TRUE(writeStats(u.Nick, u.Pw, played(m.kon, m.sco, 0)));
+        }
     }
     const auto count =
         await<Result<qint64>>([&](QObject* r, auto done) { club::countMembers(page_, r, done); });
@@ -258,8 +259,9 @@ TEST_F(MemberRequests, TransfersMoveFynsOnceOrNotAtAll) {
         });
         EXPECT_EQ(t.ok, c.code == A::Done);
         EXPECT_EQ(t.value.code, c.code);
-        if (c.code == A::Done)
+        if (c.code == A::Done) {
             EXPECT_EQ(t.value.balance, c.ann);
+        }
         EXPECT_EQ(balance("Ann"), c.ann);
         EXPECT_EQ(balance("Bob"), c.bob);
     }
@@ -384,8 +386,9 @@ TEST(ClubClientWire, RedirectionsErrorsAndBrokenConnections) {
         EXPECT_EQ(r.status, c.status);
         EXPECT_EQ(r.text, QLatin1String(c.text));
         QTest::qWait(20);
-        if (c.status == 302)
+        if (c.status == 302) {
             EXPECT_EQ(peer.requests.size(), 1) << "never followed";
+        }
         // The requests' own view: a failed exchange is a failed request.
         const auto written = await<Result<bool>>([&](QObject* o, auto done) {
             peer.answers = {c.answer, c.answer};
