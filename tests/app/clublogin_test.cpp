@@ -15,6 +15,8 @@
 #include "server/clubprocess.h"
 #include "ui/pictures.h"
 
+#include <QDir>
+#include <QPainter>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -55,6 +57,18 @@ struct Window {
     QRgb lampPixel() { return accountButton()->pixmap().toImage().pixel(24 + 12, 12); }
     std::unique_ptr<MainWindow> window;
 };
+
+// The pictures side by side, for the docs.
+void saveStrip(const QList<QImage>& pictures, const char* name) {
+    QImage strip(int(pictures.size()) * 56, 48, QImage::Format_ARGB32);
+    strip.fill(Qt::white);
+    QPainter p(&strip);
+    for (int i = 0; i < pictures.size(); ++i)
+        p.drawImage(i * 56, 0, pictures[i]);
+    p.end();
+    QDir().mkpath(QStringLiteral(TALVERN_SCREENSHOT_DIR));
+    strip.save(QStringLiteral(TALVERN_SCREENSHOT_DIR "/%1.png").arg(QLatin1String(name)));
+}
 
 QRgb lampColour(const char* name) {
     const QRgb c = loadPicture(QLatin1String(name), {24, 24}).pixel(12, 12);
@@ -114,7 +128,9 @@ TEST(ClubLogIn, NewWindowLogsInByItselfFromTheUserFile) {
         EXPECT_EQ(w.account().member().EMail, "ann@example.org");
         EXPECT_EQ(w.account().member().Sex, u'W');
         // Rated play shows the green lamp; signing out the red one.
+        QList<QImage> states{w.accountButton()->grab().toImage()};
         w.account().setState(ClubState::RatedPlay);
+        states << w.accountButton()->grab().toImage();
         EXPECT_EQ(w.accountButton()->toolTip(),
                   wordText(w::ThereIsRatingGame, w.window->settings().Language));
         EXPECT_EQ(w.lampPixel(), lampColour("LampG24"));
@@ -122,6 +138,7 @@ TEST(ClubLogIn, NewWindowLogsInByItselfFromTheUserFile) {
         EXPECT_EQ(w.accountButton()->toolTip(),
                   wordText(w::NotLoggedIn, w.window->settings().Language));
         EXPECT_EQ(w.lampPixel(), lampColour("LampR24"));
-        w.accountButton()->grab().save(QStringLiteral(TALVERN_SCREENSHOT_DIR "/account-lamp.png"));
+        states.prepend(w.accountButton()->grab().toImage());
+        saveStrip(states, "account-lamps"); // logged out, logged in, rated play
     }
 }

@@ -7,6 +7,7 @@
 #include "ui/pictures.h"
 
 #include <QAbstractItemView>
+#include <QDir>
 #include <QPainter>
 #include <QTest>
 
@@ -147,6 +148,8 @@ TEST(CountryList, FilledPerContinentWithFlagsAndItemHeight18) {
             if (qAlpha(flagPicture(countries::entry(5, 3)).pixel(x, y)) == 255)
                 same += popup.pixel(at + QPoint(x, y)) == flag.pixel(x, y) ? 1 : 0;
     EXPECT_GT(same, 14 * 6) << "the Cook Islands' flag in row 3";
+    QDir().mkpath(QStringLiteral(TALVERN_SCREENSHOT_DIR));
+    popup.save(QStringLiteral(TALVERN_SCREENSHOT_DIR "/country-list.png"));
     box.hidePopup();
     // An unknown continent gives one entry "Unknown".
     box.fillContinent(9);

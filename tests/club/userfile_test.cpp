@@ -89,8 +89,9 @@ TEST(UserFile, ForeignOrShortFiles) {
         writeRaw(path, c.content);
         const auto entry = loadUserFile(path);
         ASSERT_EQ(entry.has_value(), c.read);
-        if (entry)
+        if (entry) {
             EXPECT_EQ(entry->nick, QLatin1String(c.nick));
+        }
     }
 }
 
