@@ -355,6 +355,39 @@ TEST(ClubClientWire, HeadersBodyCookiesAndCodePage) {
     EXPECT_TRUE(peer.requests[1].contains("\r\nCookie: club=abc123\r\n")) << "cookies are kept";
 }
 
+// Each request goes out in the form its catalog entry names: plain bodies
+// escape code page 1251 bytes, encoded bodies UTF-8 bytes.
+TEST(ClubClientWire, BodyFormFollowsTheCatalog) {
+    struct Case {
+        clubrequests::Request request;
+        QStringList values;
+        QByteArray body;
+    };
+    const QString word = QStringLiteral("Привет");
+    QStringList profile{"Ann", "pass1"};
+    for (int i = 0; i < 14; ++i)
+        profile << (i == 0 ? word : QString());
+    const Case cases[] = {
+        {clubrequests::Request::ReadProfile,
+         {word},
+         "nick=%D0%9F%D1%80%D0%B8%D0%B2%D0%B5%D1%82&labelinforead=0"},
+        {clubrequests::Request::WriteProfile, profile,
+         "nick=Ann&pw=pass1&labelinfosave=0&namei=%CF%F0%E8%E2%E5%F2&name2=&about="},
+        {clubrequests::Request::PlaceOfRating, {"2.005"}, "lotavrating=2.005"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body.constData());
+        ScriptedHttp peer;
+        const auto r = await<ClubReply>([&](QObject* o, auto done) {
+            ClubClient::instance().send(peer.url(), c.request, c.values, o, done);
+        });
+        ASSERT_TRUE(r.ok);
+        ASSERT_EQ(peer.requests.size(), 1);
+        const QByteArray body = peer.requests[0].mid(peer.requests[0].indexOf("\r\n\r\n") + 4);
+        EXPECT_TRUE(body.startsWith(c.body)) << body.constData();
+    }
+}
+
 // A redirection is read as the reply it is; error statuses and broken
 // connections fail, so no reader ever sees their text.
 TEST(ClubClientWire, RedirectionsErrorsAndBrokenConnections) {
