@@ -1,5 +1,8 @@
 #include "clubstartup.h"
 
+#include "club/client/clubaccount.h"
+#include "club/client/userfile.h"
+#include "core/textcipher.h"
 #include "records/pathlist.h"
 #include "ui/dialogs/downloadwindow.h"
 
@@ -15,8 +18,8 @@
 namespace talvern {
 
 ClubStartUp::ClubStartUp(TSettings& settings, QString programFolder, QObject* parent)
-    : QObject(parent), settings_(settings), folder_(std::move(programFolder)), club_(clubConfig()) {
-}
+    : QObject(parent), settings_(settings), folder_(std::move(programFolder)),
+      account_(new ClubAccount(userFilePath(folder_), this)), club_(clubConfig()) {}
 
 void ClubStartUp::settingsRead(SettingsRead read) {
     club_ = clubConfig();
@@ -46,6 +49,9 @@ void ClubStartUp::onPathList(const std::optional<QString>& page) {
     apkLink_ = news.ApkLink;
     storeLink_ = news.StoreLink;
     Q_EMIT finished();
+    // The log-in comes after the path list, which may have moved the account page.
+    account_->logInFromUserFile(
+        QUrl(QString::fromUtf8(DecipherText(settings_.AccountPath, keywords::AccountPath))));
     if (news.showNews)
         Q_EMIT newsArrived(news.newsMessage, news.newsSecondLine, news.newsLink);
 }

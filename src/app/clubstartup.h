@@ -19,6 +19,7 @@ class QWidget;
 
 namespace talvern {
 
+class ClubAccount;
 class DownloadWindow;
 
 class ClubStartUp : public QObject {
@@ -37,6 +38,9 @@ public:
     void startAfterFirstPaint(bool mayWriteSettings);
 
     bool answered() const { return answered_; }
+    // The member of this run. Once the path list has answered (or failed),
+    // the remembered log-in file, when there is one, logs the member in.
+    ClubAccount& account() const { return *account_; }
     bool pathsLookedUp() const { return lookedUp_; }
     QString apkLink() const { return apkLink_; }
     QString storeLink() const { return storeLink_; }
@@ -58,6 +62,7 @@ private:
 
     TSettings& settings_;
     QString folder_;
+    ClubAccount* account_;
     ClubConfig club_;
     bool lookUpDue_ = false;
     bool mayWrite_ = false;

@@ -7,6 +7,7 @@
 #include "loadrefusal.h"
 #include "menuscreen.h"
 
+#include "club/client/clubaccount.h"
 #include "core/cp1251.h"
 #include "core/words.h"
 #include "records/atomicfile.h"
@@ -108,6 +109,10 @@ void MainWindow::FormCreate() {
             ShowAttention(this, message, line2, link);
         },
         Qt::QueuedConnection); // shown from the event loop, not inside the network reply
+    connect(&clubStart_->account(), &ClubAccount::stateChanged, this, [this] {
+        if (menuShown_)
+            ShowClubButtons(true); // the account lamp follows the club state
+    });
     connect(clubStart_, &ClubStartUp::finished, this, [this] {
         if (menuShown_)
             ShowClubButtons(true); // the store button shows once its link is known
@@ -399,7 +404,8 @@ void MainWindow::DrawCaption() {
 
 void MainWindow::ShowClubButtons(bool on) {
     const int lang = settings_.Language;
-    const QImage lamp = loadPicture(QStringLiteral("LampR24"), {24, 24});
+    const ClubState state = clubStart_->account().state();
+    const QImage lamp = loadPicture(lampPictureName(state), {24, 24});
     const QHash<QString, QString> hints{
         {QStringLiteral("ImWT"), QStringLiteral("World Top Ten")},
         {QStringLiteral("ImChat"), QStringLiteral("Fyn Chat")},
@@ -408,7 +414,7 @@ void MainWindow::ShowClubButtons(bool on) {
         {QStringLiteral("ImStat"), wordText(w::Statistics, lang)},
         {QStringLiteral("ImTour"), QStringLiteral("World Tournament")},
         {QStringLiteral("ImHelp"), wordText(w::Help, lang)},
-        {QStringLiteral("ImAc"), wordText(w::NotLoggedIn, lang)},
+        {QStringLiteral("ImAc"), wordText(clubStateHint(state), lang)},
         {QStringLiteral("ImGP"),
          quoted(QStringLiteral("Talvern")) + wordText(w::On, lang) + QStringLiteral("Google Play")},
     };

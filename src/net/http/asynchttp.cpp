@@ -25,6 +25,10 @@ QString failureText(HttpResult::Failure failure, const HttpOptions& options) {
     }
 }
 
+bool redirection(int status) {
+    return status >= 300 && status <= 399;
+}
+
 } // namespace
 
 bool isWebAddress(const QUrl& url) {
@@ -43,6 +47,15 @@ HttpCall::HttpCall(QNetworkReply* reply, const HttpOptions& options, QObject* pa
     connect(reply_, &QNetworkReply::finished, this, &HttpCall::onFinished);
     connect(reply_, &QNetworkReply::downloadProgress, this, &HttpCall::progress);
     timer_->start(options_.timeoutMs);
+    if (options_.readTimeoutMs > 0) {
+        readTimer_ = new QTimer(this);
+        readTimer_->setSingleShot(true);
+        connect(readTimer_, &QTimer::timeout, this, [this] {
+            stop(HttpResult::TimedOut,
+                 QStringLiteral("nothing read for %1 ms").arg(options_.readTimeoutMs));
+        });
+        readTimer_->start(options_.readTimeoutMs);
+    }
 }
 
 void HttpCall::cancel() {
@@ -61,6 +74,8 @@ void HttpCall::onReadyRead() {
     if (stopped_ != HttpResult::None)
         return;
     const QByteArray chunk = reply_->readAll();
+    if (readTimer_ && !chunk.isEmpty())
+        readTimer_->start(options_.readTimeoutMs);
     received_ += chunk.size();
     if (received_ > options_.maxBytes) {
         stop(HttpResult::TooLarge, failureText(HttpResult::TooLarge, options_));
@@ -88,7 +103,8 @@ void HttpCall::onFinished() {
     } else if (reply_->error() != QNetworkReply::NoError && r.status == 0) {
         r.failure = HttpResult::NoAnswer;
         r.error = reply_->errorString();
-    } else if (r.status < 200 || r.status > 299) {
+    } else if ((r.status < 200 || r.status > 299) &&
+               !(redirection(r.status) && !options_.followRedirects)) {
         r.failure = HttpResult::BadStatus;
         r.error = QStringLiteral("HTTP status %1").arg(r.status);
     } else if (reply_->error() != QNetworkReply::NoError) {
@@ -103,6 +119,8 @@ void HttpCall::onFinished() {
 void HttpCall::finish(HttpResult result) {
     done_ = true;
     timer_->stop();
+    if (readTimer_)
+        readTimer_->stop();
     Q_EMIT resultReady(result);
     deleteLater();
 }
@@ -147,9 +165,14 @@ QPointer<HttpCall> AsyncHttp::start(const QUrl& url, const std::function<QNetwor
 }
 
 namespace {
-QNetworkRequest requestFor(const QUrl& url) {
+QNetworkRequest requestFor(const QUrl& url, const HttpOptions& options) {
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    if (!options.followRedirects)
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                             QNetworkRequest::ManualRedirectPolicy);
+    for (const auto& [name, value] : options.headers)
+        request.setRawHeader(name, value);
     return request;
 }
 } // namespace
@@ -157,8 +180,8 @@ QNetworkRequest requestFor(const QUrl& url) {
 QPointer<HttpCall> AsyncHttp::get(const QUrl& url, const HttpOptions& options, QObject* receiver,
                                   HttpCallback callback) {
     return start(
-        url, [this, url] { return manager_->get(requestFor(url)); }, options, receiver,
-        std::move(callback));
+        url, [this, url, options] { return manager_->get(requestFor(url, options)); }, options,
+        receiver, std::move(callback));
 }
 
 QPointer<HttpCall> AsyncHttp::postForm(const QUrl& url, const QByteArray& body,
@@ -166,8 +189,8 @@ QPointer<HttpCall> AsyncHttp::postForm(const QUrl& url, const QByteArray& body,
                                        HttpCallback callback) {
     return start(
         url,
-        [this, url, body] {
-            QNetworkRequest request = requestFor(url);
+        [this, url, body, options] {
+            QNetworkRequest request = requestFor(url, options);
             request.setHeader(QNetworkRequest::ContentTypeHeader,
                               QByteArrayLiteral("application/x-www-form-urlencoded"));
             return manager_->post(request, body);
@@ -180,7 +203,7 @@ QPointer<HttpCall> AsyncHttp::postMultipart(const QUrl& url, const QList<FormPar
                                             HttpCallback callback) {
     return start(
         url,
-        [this, url, parts] {
+        [this, url, parts, options] {
             auto* multi = new QHttpMultiPart(QHttpMultiPart::FormDataType);
             for (const FormPart& p : parts) {
                 QHttpPart part;
@@ -193,7 +216,7 @@ QPointer<HttpCall> AsyncHttp::postMultipart(const QUrl& url, const QList<FormPar
                 part.setBody(p.value);
                 multi->append(part);
             }
-            QNetworkReply* reply = manager_->post(requestFor(url), multi);
+            QNetworkReply* reply = manager_->post(requestFor(url, options), multi);
             multi->setParent(reply);
             return reply;
         },

@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QObject>
+#include <QPair>
 #include <QPointer>
 #include <QString>
 #include <QUrl>
@@ -25,6 +26,14 @@ namespace talvern {
 struct HttpOptions {
     int timeoutMs = 5000;          // whole exchange, connect included
     qint64 maxBytes = 1024 * 1024; // a longer reply is refused
+    // When above 0: the request fails once this long passes without a byte
+    // of the reply (from the start, then after each piece that arrived).
+    int readTimeoutMs = 0;
+    // When false a redirection is not followed: its reply (status 3xx) is
+    // handed on like a successful one, body included.
+    bool followRedirects = true;
+    // Sent with the request (for example "User-Agent", "Accept").
+    QList<QPair<QByteArray, QByteArray>> headers;
     // When set, the body is written here as it arrives instead of being kept
     // in memory (downloads); the caller owns the device.
     QIODevice* sink = nullptr;
@@ -84,6 +93,7 @@ private:
     QNetworkReply* reply_;
     HttpOptions options_;
     QTimer* timer_;
+    QTimer* readTimer_ = nullptr;
     QByteArray body_;
     qint64 received_ = 0;
     HttpResult::Failure stopped_ = HttpResult::None;

@@ -1,0 +1,91 @@
+#pragma once
+// The one client that carries every club request of the run. A request is
+// built from the shared catalog (its page form, fields in order, tail), goes
+// out on the program's asynchronous HTTP client with the user agent
+// ClientIdentification, keeps the cookies the club sets (one network manager
+// for the run), follows no redirection, and comes back as code page 1251
+// text. Requests go out one at a time in the order they were asked for, so a
+// caller that asks for several in a row gets them in that order; a receiver
+// that is destroyed drops its requests, the one under way included, and
+// never hears of them.
+
+#include "core/clubrequests.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <functional>
+
+namespace talvern {
+
+class HttpCall;
+
+struct ClubReply {
+    bool ok = false; // the exchange succeeded (a status below 400, a whole reply)
+    QString text;    // the reply read as code page 1251
+    int status = 0;  // 0 when no answer came
+    QString error;   // why the exchange failed
+};
+
+using ClubCallback = std::function<void(const ClubReply&)>;
+
+class ClubClient : public QObject {
+    Q_OBJECT
+public:
+    // Our bound on every request from the first on: connect and whole
+    // exchange, so an unreachable or silent club never keeps a window
+    // waiting longer than this.
+    static constexpr int DefaultTimeLimitMs = 4000;
+    // The read time-out that the list requests set for the rest of the run.
+    static constexpr int ListReadTimeoutMs = 3000;
+    // Club replies are short; a longer one is refused.
+    static constexpr qint64 MaxReplyBytes = 256 * 1024;
+
+    // The client of this run, created on first use on the calling thread.
+    static ClubClient& instance();
+
+    // The user agent of every club request (a build setting).
+    static QByteArray clientIdentification();
+
+    // Posts the request to page with the values of its free fields in the
+    // catalog's order; callback runs once on the receiver's thread unless the
+    // receiver is gone. A body the catalog refuses (wrong number of values)
+    // fails without a request.
+    void send(const QUrl& page, clubrequests::Request request, const QStringList& values,
+              QObject* receiver, ClubCallback callback);
+
+    // From now on, for the rest of the run, a request that reads nothing for
+    // 3000 ms fails (the list requests call this).
+    void setListReadTimeout() { readTimeoutMs_ = ListReadTimeoutMs; }
+    int readTimeoutMs() const { return readTimeoutMs_; }
+    void setTimeLimitMs(int ms) { timeLimitMs_ = ms; }
+    int timeLimitMs() const { return timeLimitMs_; }
+
+    // Requests asked for and not yet answered (the one under way included).
+    int pending() const;
+
+private:
+    struct Pending {
+        QUrl page;
+        QByteArray body;
+        QPointer<QObject> receiver;
+        ClubCallback callback;
+    };
+
+    ClubClient();
+    void pump();
+    void finish(const Pending& request, const ClubReply& reply);
+
+    QList<Pending> queue_;
+    QPointer<HttpCall> underWay_;
+    bool busy_ = false;
+    int timeLimitMs_ = DefaultTimeLimitMs;
+    int readTimeoutMs_ = 0;
+};
+
+} // namespace talvern
