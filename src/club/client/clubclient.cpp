@@ -29,7 +29,7 @@ int ClubClient::pending() const {
 void ClubClient::send(const QUrl& page, clubrequests::Request request, const QStringList& values,
                       QObject* receiver, ClubCallback callback) {
     const std::optional<QByteArray> body =
-        clubrequests::buildRequestBody(clubrequests::spec(request), values);
+        clubrequests::buildRequestBody(clubrequests::entry(request), values);
     if (!body) {
         ClubReply refused;
         refused.error = QStringLiteral("the request's values do not fit its fields");
