@@ -127,8 +127,10 @@ bool readGuestSection(TSettings& s, const Lines& lines, const ClubConfig& club) 
     return true;
 }
 
-// The values a complete first file holds beyond the start values.
+// The values a complete first file holds beyond the start values: a new
+// installation plays at the depth of a new game, 2; the options offer the rest.
 void setFirstFileValues(TSettings& s, const ClubConfig& club) {
+    s.Level = kFirstLevel;
     s.TopTenPath = club.TopTenPath;
     s.TopTenUrl = deciphered(s.TopTenPath);
     s.GuestNick = QLatin1String(kFirstGuestNick);

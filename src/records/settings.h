@@ -53,6 +53,7 @@ inline constexpr int kMaxBoard = 24;
 inline constexpr int kMaxPieceSet = 3;
 // The guest identity of a first file.
 inline constexpr char kFirstGuestNick[] = "Incognito";
+inline constexpr int kFirstLevel = 2; // the level of a new installation
 inline constexpr char kFallbackCountry[] = "1-001";
 inline constexpr char kFallbackCity[] = "Moscow";
 inline constexpr char kFallbackSex[] = "M";

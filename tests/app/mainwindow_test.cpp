@@ -8,6 +8,7 @@
 #include "app/menuscreen.h"
 #include "app/menustate.h"
 #include "core/words.h"
+#include "game/computerplayer.h"
 #include "records/clubaddress.h"
 #include "support/mirroredchooser.h"
 #include "support/scriptedplayer.h"
@@ -440,6 +441,24 @@ TEST(GameScreen, OptionsStayLockedOnTheGameScreen) {
     ASSERT_TRUE(w.window.menuShown());
     EXPECT_EQ(lockedStates([&] { w.window.action(QStringLiteral("MOptions"))->trigger(); }),
               (QList<bool>{true, true, true}));
+}
+
+// A new installation plays single games at the depth of a new game; the
+// level chosen later is the depth of the next single game.
+TEST(GameScreen, SingleGamesSearchAtTheLevel) {
+    Window w;
+    EXPECT_EQ(w.window.settings().Level, 2);
+    w.window.setAnswerForTests([](int) { return 1; });
+    w.click();
+    w.window.action(QStringLiteral("MGamePC1"))->trigger();
+    auto depth = [&] {
+        return qobject_cast<ComputerPlayer*>(w.window.session().player())->depth();
+    };
+    EXPECT_EQ(depth(), 2);
+    w.window.action(QStringLiteral("MExitM"))->trigger();
+    w.window.settings().Level = 5;
+    w.window.action(QStringLiteral("MGamePC1"))->trigger();
+    EXPECT_EQ(depth(), 5);
 }
 
 // Side-panel captions: 12 points, 14 under the pointer; German 10 throughout

@@ -104,7 +104,7 @@ TEST_F(SettingsFile, NoFileKeepsStartValuesAndWritesACompleteFirstFile) {
     const SettingsRead read = ReadSettings(s, dir.path(), club);
     EXPECT_EQ(read, SettingsRead::NoFile);
     EXPECT_TRUE(pathLookUpDue(read));
-    EXPECT_EQ(s.Level, 7);
+    EXPECT_EQ(s.Level, 2); // a new installation starts at the depth of a new game
     EXPECT_TRUE(s.Diagonal);
     EXPECT_TRUE(s.Sound);
     EXPECT_FALSE(s.Rain);
@@ -119,7 +119,7 @@ TEST_F(SettingsFile, NoFileKeepsStartValuesAndWritesACompleteFirstFile) {
 
     ASSERT_TRUE(WriteSettings(s, dir.path()));
     const QByteArray expected = "<First Course, Level of complexity, Diagonal, Theme, X1, X2>\r\n"
-                                "207\xE8"
+                                "202\xE8"
                                 "0RL\r\n"
                                 "<Sound, Voice, Time, Rain>\r\n"
                                 "\xE8\xE8\xE8\xE8\xEB\r\n"
