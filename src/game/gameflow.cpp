@@ -317,6 +317,8 @@ void GameFlow::startLocalTurn() {
     }
     turn_ = 1;
     mask_ = computeMovableMask(Side1, board_, setup_.diagonal);
+    opponentClock_.start(now());
+    timerPl1_.start();
     Q_EMIT turnChanged(1);
 }
 

@@ -403,7 +403,9 @@ TEST(GameFlow, ASideThatCannotMovePasses) {
     Scripted f({step(3, 3, 3, 4)});
     f.flow.startGame(setupOf(2, false));
     QSignalSpy passed(&f.flow, &GameFlow::passed);
+    f.clockMs = 50'000'000; // the afternoon: side 1's clock counts from the pass, not from midnight
     f.flow.loadPosition(b, 2);
+    f.clockMs += 3000;
     ASSERT_EQ(passed.count(), 1);
     EXPECT_EQ(passed[0][0].toInt(), 2);
     EXPECT_EQ(f.flow.turn(), 1);
@@ -411,6 +413,7 @@ TEST(GameFlow, ASideThatCannotMovePasses) {
     // Side 1 moves; side 2 still cannot move and passes again.
     ASSERT_TRUE(QTest::qWaitFor([&] { return passed.count() == 2; }, 5000));
     EXPECT_EQ(f.flow.board().at(3, 4), Side1);
+    EXPECT_EQ(f.flow.opponentClock().elapsedMs(), 3000);
     EXPECT_EQ(f.flow.turn(), 1);
 
     // A full board: neither side can move, two passes in a row draw the game.
