@@ -22,20 +22,6 @@ namespace {
 
 constexpr int kTurnLimit = 600; // a game that long counts as drawn
 
-ByteGrid turned(const ByteGrid& g, bool swapSides) {
-    ByteGrid m;
-    for (int r = 1; r <= 12; ++r)
-        for (int c = 1; c <= 12; ++c) {
-            const std::uint8_t v = g.at(13 - r, 13 - c);
-            m.at(r, c) = !swapSides ? v : v == Side1 ? Side2 : v == Side2 ? Side1 : v;
-        }
-    return m;
-}
-
-Cell turnedCell(Cell c) {
-    return c.row == 0 ? c : Cell{13 - c.row, 13 - c.col};
-}
-
 struct SideStats {
     double seconds = 0;
     long steps = 0;
@@ -45,7 +31,7 @@ struct SideStats {
 bool playTurn(GameBoard& board, int side, int depth, std::mt19937& rng, SideStats& stats) {
     // Each side searches as side 1 on its own view of the board.
     const bool view = side == Side2;
-    GameBoard own = view ? turned(board, true) : board;
+    GameBoard own = view ? turnedGrid(board, true) : board;
     MovableMask mask = computeMovableMask(Side1, own, true);
     ChainVisited visited = freshChainVisited();
     bool chain = false, moved = false;
@@ -66,7 +52,7 @@ bool playTurn(GameBoard& board, int side, int depth, std::mt19937& rng, SideStat
         chain = true;
         mask = chainMask(r.target);
     }
-    board = view ? turned(own, true) : own;
+    board = view ? turnedGrid(own, true) : own;
     return moved;
 }
 

@@ -98,6 +98,21 @@ bool isLegalJump(const GameBoard& board, Cell from, Cell to, bool diagonal) {
     return board.at(from.row + dr / 2, from.col + dc / 2) != Empty;
 }
 
+Cell turnedCell(Cell cell) {
+    return cell.row == 0 ? cell : Cell{13 - cell.row, 13 - cell.col};
+}
+
+ByteGrid turnedGrid(const ByteGrid& grid, bool swapSides) {
+    ByteGrid turned;
+    for (int r = 1; r <= 12; ++r)
+        for (int c = 1; c <= 12; ++c) {
+            const std::uint8_t v = grid.at(13 - r, 13 - c);
+            const bool exchange = swapSides && (v == Side1 || v == Side2);
+            turned.at(r, c) = exchange ? static_cast<std::uint8_t>(Side1 + Side2 - v) : v;
+        }
+    return turned;
+}
+
 void movePiece(GameBoard& board, Cell from, Cell to) {
     board.at(to) = board.at(from);
     board.at(from) = Empty;

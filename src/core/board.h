@@ -60,6 +60,11 @@ MovableMask computeMovableMask(int side, const GameBoard& board, bool diagonal);
 bool isLegalStep(const GameBoard& board, Cell from, Cell to, bool diagonal);
 bool isLegalJump(const GameBoard& board, Cell from, Cell to, bool diagonal);
 void movePiece(GameBoard& board, Cell from, Cell to);
+// A cell and a board as the other program sees them: turned by 180 degrees
+// (row and column r become 13 - r), the sides exchanged when swapSides is set.
+// The row 0 of "no cell" stays 0.
+Cell turnedCell(Cell cell);
+ByteGrid turnedGrid(const ByteGrid& grid, bool swapSides);
 
 // A mask in which only the landing cell of the last jump may be picked up.
 MovableMask chainMask(Cell landing);

@@ -26,6 +26,7 @@
 #include "support/widgets.h"
 
 using namespace talvern;
+using testsupport::whenModal;
 
 namespace {
 
@@ -33,16 +34,6 @@ quint16 freePort() {
     QTcpServer probe;
     probe.listen(QHostAddress::LocalHost);
     return probe.serverPort();
-}
-
-// Runs the action once the target is the active modal window.
-void whenModal(QWidget* target, std::function<void()> action) {
-    QTimer::singleShot(5, [target, action] {
-        if (QApplication::activeModalWidget() == target && target->isVisible())
-            action();
-        else
-            whenModal(target, action);
-    });
 }
 
 struct NetworkWindow {

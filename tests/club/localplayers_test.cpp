@@ -24,6 +24,7 @@
 using namespace talvern;
 using testsupport::armAndClick;
 using testsupport::child;
+using testsupport::whenModal;
 
 namespace {
 
@@ -37,17 +38,6 @@ void typeText(QWidget* widget, const QString& text) {
 void hover(QWidget* widget) {
     QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), widget->mapToGlobal(QPointF(5, 5)));
     QApplication::sendEvent(widget, &enter);
-}
-
-// Runs the action once the target is the active modal window (from inside
-// its event loop), looking again every few milliseconds until it is.
-void whenModal(QWidget* target, std::function<void()> action) {
-    QTimer::singleShot(5, [target, action] {
-        if (QApplication::activeModalWidget() == target && target->isVisible())
-            action();
-        else
-            whenModal(target, action);
-    });
 }
 
 // Whatever modal window is still open after a few seconds is closed, so a

@@ -20,29 +20,6 @@ using namespace talvern::testsupport;
 
 namespace {
 
-// Plays the local side through the flow's own pick and drop.
-class MirroredPlayer {
-public:
-    explicit MirroredPlayer(GameFlow& flow) : flow_(flow), chooser_(7) {}
-
-    // One step of the local side; false when it could not act.
-    bool step() {
-        const testsupport::LocalStep s = chooser_.next(flow_);
-        if (!s.hasMove)
-            return false;
-        if (s.endsChain)
-            return flow_.endChainByRightButton();
-        if (!flow_.pick(s.from))
-            return false;
-        const DropOutcome o = flow_.drop(s.to);
-        return o == DropOutcome::Step || o == DropOutcome::Jump;
-    }
-
-private:
-    GameFlow& flow_;
-    testsupport::MirroredChooser chooser_;
-};
-
 GameSetup setupOf(int firstMover, bool diagonal = true,
                   GameKind kind = GameKind::SingleVsComputer) {
     GameSetup s;
@@ -112,7 +89,7 @@ TEST(GameFlow, AWholeGameEndsWithAResult) {
         QSignalSpy over(&f.flow, &GameFlow::gameOver);
         QSignalSpy moves(&f.flow, &GameFlow::moveCompleted);
         f.flow.startGame(f.setup(firstMover));
-        MirroredPlayer local(f.flow);
+        MirroredLocal local(f.flow, 7);
         int steps = 0;
         while (f.flow.running() && steps < 2000) {
             ASSERT_TRUE(f.waitForLocalTurn());

@@ -67,40 +67,6 @@ public:
     QByteArray got;
 };
 
-// The local side of a network game: the computer's own search, played
-// through the flow's pick, drop and right button, as a person would.
-class MirroredLocal {
-public:
-    MirroredLocal(GameFlow& flow, unsigned seed) : flow_(flow), chooser_(seed) {}
-
-    bool myTurn() const {
-        return flow_.running() && flow_.turn() == 2 && !flow_.awaitingDrawAnswer();
-    }
-    bool step() {
-        const LocalStep s = chooser_.next(flow_);
-        if (!s.hasMove)
-            return false;
-        if (s.endsChain)
-            return flow_.endChainByRightButton();
-        if (!flow_.pick(s.from))
-            return false;
-        const DropOutcome o = flow_.drop(s.to);
-        return o == DropOutcome::Step || o == DropOutcome::Jump;
-    }
-    // Plays on until the local turn is over (a step, or a chain and its end).
-    bool completeTurn() {
-        while (myTurn()) {
-            if (!step())
-                return false;
-        }
-        return true;
-    }
-
-private:
-    GameFlow& flow_;
-    MirroredChooser chooser_;
-};
-
 inline GameSetup networkSetup(GameKind kind, bool host, bool diagonal = true) {
     GameSetup s;
     s.kind = kind;

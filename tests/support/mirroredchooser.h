@@ -10,17 +10,11 @@
 namespace talvern::testsupport {
 
 inline Cell mirrorCell(Cell c) {
-    return c.row == 0 ? c : Cell{13 - c.row, 13 - c.col};
+    return turnedCell(c);
 }
 
 inline ByteGrid mirrorGrid(const ByteGrid& g, bool swapSides) {
-    ByteGrid m;
-    for (int r = 1; r <= 12; ++r)
-        for (int c = 1; c <= 12; ++c) {
-            const std::uint8_t v = g.at(13 - r, 13 - c);
-            m.at(r, c) = !swapSides ? v : v == Side1 ? Side2 : v == Side2 ? Side1 : v;
-        }
-    return m;
+    return turnedGrid(g, swapSides);
 }
 
 struct LocalStep {
@@ -52,6 +46,40 @@ public:
 private:
     std::mt19937 rng_;
     ChainVisited visited_ = freshChainVisited();
+};
+
+// The local side of a game: the computer's own search, played through the
+// flow's pick, drop and right button, as a person would.
+class MirroredLocal {
+public:
+    MirroredLocal(GameFlow& flow, unsigned seed) : flow_(flow), chooser_(seed) {}
+
+    bool myTurn() const {
+        return flow_.running() && flow_.turn() == 2 && !flow_.awaitingDrawAnswer();
+    }
+    bool step() {
+        const LocalStep s = chooser_.next(flow_);
+        if (!s.hasMove)
+            return false;
+        if (s.endsChain)
+            return flow_.endChainByRightButton();
+        if (!flow_.pick(s.from))
+            return false;
+        const DropOutcome o = flow_.drop(s.to);
+        return o == DropOutcome::Step || o == DropOutcome::Jump;
+    }
+    // Plays on until the local turn is over (a step, or a chain and its end).
+    bool completeTurn() {
+        while (myTurn()) {
+            if (!step())
+                return false;
+        }
+        return true;
+    }
+
+private:
+    GameFlow& flow_;
+    MirroredChooser chooser_;
 };
 
 } // namespace talvern::testsupport

@@ -7,6 +7,9 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QTest>
+#include <QTimer>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +19,17 @@ template <typename T> T* child(QWidget& w, const char* name) {
     T* c = w.findChild<T*>(QLatin1String(name));
     EXPECT_NE(c, nullptr) << name;
     return c;
+}
+
+// Runs the action once the target is the active modal window (from inside
+// its event loop), looking again every few milliseconds until it is.
+inline void whenModal(QWidget* target, std::function<void()> action) {
+    QTimer::singleShot(5, [target, action] {
+        if (QApplication::activeModalWidget() == target && target->isVisible())
+            action();
+        else
+            whenModal(target, action);
+    });
 }
 
 inline void armAndClick(QAbstractButton* button, QPoint at = {5, 5}) {
