@@ -396,7 +396,7 @@ TEST(ClubStartUp, HelpPageAndAboutSiteFollowTheClub) {
         QTimer::singleShot(0, [&] {
             auto* about = qobject_cast<TFormAbout*>(QApplication::activeModalWidget());
             ASSERT_TRUE(about);
-            QTest::qWaitFor([&] { return !about->siteAddress().isEmpty(); }, 2000);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !about->siteAddress().isEmpty(); }, 2000));
             shown.insert(about->siteAddress());
             auto* link = about->findChild<QLabel*>(QStringLiteral("Label2"));
             EXPECT_TRUE(link->isVisible());
