@@ -166,7 +166,6 @@ private:
     void colourChatLine(int firstMover);
     void recordNetworkTournamentEnd(GameResult result);
     void tellHowTheGameEnded();
-    QString externalAddressPage() const;
 
     // The game.
     int searchDepth() const;

@@ -7,7 +7,7 @@ namespace {
 const char* const kTopMenus[] = {"MGame", "MClub", "MHelp"};
 const char* const kNewGames[] = {"MGamePC1", "MGamePCT", "MGameNet1", "MGameNetT"};
 const char* const kAlwaysOn[] = {"MOptions", "MExit", "MChamp", "MNet", "MAbout"};
-const char* const kGameOnly[] = {"MSaveH", "MExitM"};
+const char* const kGameOnly[] = {"MSaveH"};
 
 void set(QHash<QString, bool>& h, const char* const* names, std::size_t n, bool on) {
     for (std::size_t i = 0; i < n; ++i)

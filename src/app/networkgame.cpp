@@ -5,12 +5,11 @@
 
 #include "mainwindow.h"
 
+#include "gameoutcome.h"
 #include "gamescreen.h"
 
 #include "club/formpw.h"
 #include "club/formtable.h"
-#include "core/clubpaths.h"
-#include "core/textcipher.h"
 #include "core/words.h"
 #include "net/peer/remoteplayer.h"
 #include "ui/attentionwindow.h"
@@ -20,16 +19,6 @@
 #include <QMessageBox>
 
 namespace talvern {
-
-namespace {
-
-TournamentResult netResult(GameResult result) {
-    return result == GameResult::Won    ? TournamentResult::Won
-           : result == GameResult::Lost ? TournamentResult::Lost
-                                        : TournamentResult::Drawn;
-}
-
-} // namespace
 
 void MainWindow::startSingleNetworkGame() {
     startNetworkGame(GameKind::SingleNetwork);
@@ -45,7 +34,7 @@ void MainWindow::startNetworkGame(GameKind kind) {
     if (!menuShown_)
         return;
     TFormPw* setup = formTable_->welcomeWindow();
-    setup->setExternalAddressPage(externalAddressPage());
+    setup->setExternalAddressPage(clubConfig().externalAddressUrl);
     ClubRecords records = records_.club();
     std::unique_ptr<PeerLink> link = setup->askNetwork(kind, records, settings_);
     if (!link)
@@ -95,7 +84,7 @@ void MainWindow::recordNetworkTournamentEnd(GameResult result) {
     if (s.kind != GameKind::NetworkTournament)
         return;
     const QString date = history_.lines().value(0).left(10);
-    if (!records_.RecordNetGame(netResult(result), s.localName, s.opponentName, date))
+    if (!records_.RecordNetGame(tournamentResult(result), s.localName, s.opponentName, date))
         ShowAttention(this, wordText(w::CantFind, settings_.Language) + records_.netPath());
 }
 
@@ -135,13 +124,6 @@ void MainWindow::tellHowTheGameEnded() {
     default:
         break;
     }
-}
-
-// The club server's external address page, beside its path list.
-QString MainWindow::externalAddressPage() const {
-    const QUrl pathList(
-        QString::fromUtf8(DecipherText(clubConfig().PathListUrl, keywords::Settings)));
-    return pathList.resolved(QUrl(QLatin1String(clubpaths::ExternalAddress))).toString();
 }
 
 } // namespace talvern

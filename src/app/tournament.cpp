@@ -4,6 +4,8 @@
 
 #include "mainwindow.h"
 
+#include "gameoutcome.h"
+
 #include "club/formtable.h"
 #include "core/words.h"
 #include "ui/attentionwindow.h"
@@ -22,12 +24,6 @@ namespace talvern {
 namespace {
 
 constexpr const char* kOwnFiles[] = {kSettingsFileName, kClubRecordsFile, kNetRecordsFile};
-
-TournamentResult tournamentResult(GameResult result) {
-    return result == GameResult::Won    ? TournamentResult::Won
-           : result == GameResult::Lost ? TournamentResult::Lost
-                                        : TournamentResult::Drawn;
-}
 
 PlayerStatistics statisticsOf(const TPlayerRecord& record) {
     PlayerStatistics s;

@@ -1,5 +1,6 @@
 #include "clubaddress.h"
 
+#include "core/clubpaths.h"
 #include "core/textcipher.h"
 #include "records/clubbuiltin.h"
 
@@ -30,6 +31,7 @@ QByteArray pageAddress(const QUrl& base, const char* page) {
 // The plain addresses of a club whose root is root ("http://host:port").
 void setPlainAddresses(ClubConfig& c, const QString& root) {
     c.helpUrl = root + QLatin1String(clubbuiltin::kHelpPage);
+    c.externalAddressUrl = root + QLatin1String(clubpaths::ExternalAddress);
     const QString first = QLatin1String(clubbuiltin::kSiteUrl1);
     const QString second = QLatin1String(clubbuiltin::kSiteUrl2);
     c.siteUrls = {first.isEmpty() ? root + QLatin1Char('/') : first,

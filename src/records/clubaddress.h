@@ -16,13 +16,14 @@ class QCommandLineParser;
 namespace talvern {
 
 struct ClubConfig {
-    QByteArray PathListUrl; // enciphered with the settings key word
-    QByteArray StatPath;    // fallback, enciphered with the settings key word
-    QByteArray AccountPath; // fallback, enciphered with the account-path key word
-    QByteArray TopTenPath;  // first-file value, enciphered with the settings key word
-    QString helpUrl;        // the game's help page (plain)
-    QStringList siteUrls;   // the two official site addresses of the About window (plain)
-    int timeoutMs = 5000;   // bound on each path list request
+    QByteArray PathListUrl;     // enciphered with the settings key word
+    QByteArray StatPath;        // fallback, enciphered with the settings key word
+    QByteArray AccountPath;     // fallback, enciphered with the account-path key word
+    QByteArray TopTenPath;      // first-file value, enciphered with the settings key word
+    QString helpUrl;            // the game's help page (plain)
+    QStringList siteUrls;       // the two official site addresses of the About window (plain)
+    QString externalAddressUrl; // the page that answers the caller's address (plain)
+    int timeoutMs = 5000;       // bound on each path list request
 };
 
 // The deciphered path list address.

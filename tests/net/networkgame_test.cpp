@@ -111,7 +111,7 @@ TEST(NetworkGame, AWholeGameOverLoopbackEndsAlikeOnBothSides) {
         EXPECT_GT(turns, 20);
 
         // One board, seen from each side; one result, seen from each side.
-        EXPECT_EQ(game.clientFlow().board(), mirrorGrid(game.serverFlow().board(), true));
+        EXPECT_EQ(game.clientFlow().board(), turnedGrid(game.serverFlow().board(), true));
         EXPECT_EQ(game.clientFlow().result(), mirrored(game.serverFlow().result()));
         EXPECT_NE(game.serverFlow().result(), GameResult::Running);
         EXPECT_EQ(game.serverFlow().endReason(), game.clientFlow().endReason());
@@ -188,7 +188,7 @@ TEST(NetworkGame, ADrawOfferedAndRefusedThenOfferedAndAccepted) {
         EXPECT_EQ(flow->result(), GameResult::Drawn);
     EXPECT_EQ(game.serverFlow().endReason(), GameEnd::DrawAgreed);
     EXPECT_EQ(game.clientFlow().endReason(), GameEnd::OpponentAcceptedDraw);
-    EXPECT_EQ(game.clientFlow().board(), mirrorGrid(game.serverFlow().board(), true));
+    EXPECT_EQ(game.clientFlow().board(), turnedGrid(game.serverFlow().board(), true));
 }
 
 TEST(NetworkGame, APeerThatLeavesMidGameLosesIt) {

@@ -4,6 +4,7 @@
 // real club server's page.
 
 #include "net/addresses/ownaddresses.h"
+#include "records/clubaddress.h"
 #include "server/clubprocess.h"
 
 #include <QCoreApplication>
@@ -47,8 +48,11 @@ TEST(OwnAddresses, ExternalAddressFromTheClubAndWithoutIt) {
     ASSERT_TRUE(club.start()) << club.log().toStdString();
     QObject receiver;
     QString got = QStringLiteral("unset");
-    fetchExternalAddress(QUrl(QStringLiteral("http://127.0.0.1:%1/get_ip.php").arg(club.port())),
-                         &receiver, [&](const QString& a) { got = a; });
+    // The page of the club a run is pointed at.
+    const ClubConfig config =
+        clubConfigFor(QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(club.port())));
+    fetchExternalAddress(QUrl(config.externalAddressUrl), &receiver,
+                         [&](const QString& a) { got = a; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return got != QLatin1String("unset"); }, 5000));
     EXPECT_EQ(got, QStringLiteral("127.0.0.1"));
 

@@ -102,8 +102,9 @@ struct Client {
     }
 };
 
-QByteArray randomBytes(int size, unsigned seed) {
-    std::mt19937 rng(seed);
+// The same bytes for the same start value on every run.
+QByteArray randomBytes(int size, unsigned start) {
+    std::mt19937 rng(start);
     QByteArray out(size, '\0');
     for (char& c : out)
         c = static_cast<char>(rng() & 0xFF);
@@ -112,7 +113,7 @@ QByteArray randomBytes(int size, unsigned seed) {
 
 // A frame as the raw peer writes it for a step of side 1 on the server's board.
 QByteArray rawMove(Cell from, Cell to) {
-    return peer::moveFrame(mirrorCell(from), mirrorCell(to));
+    return peer::moveFrame(turnedCell(from), turnedCell(to));
 }
 
 // A legal step of side 1 on the board (not a jump).

@@ -95,8 +95,9 @@ TEST_P(PathListLookups, SetTheSettings) {
 
     // One fetch of the page serves every key.
     EXPECT_EQ(server.requests(), c.page ? 1 : 0);
-    if (c.page)
+    if (c.page) {
         EXPECT_EQ(server.paths(), QList<QByteArray>{"/paths.txt"});
+    }
     EXPECT_EQ(r.TopTenOpen, c.topTenOpen);
     EXPECT_EQ(r.ChatOpen, c.chatOpen);
     EXPECT_EQ(r.TopTenPath, c.topTenPath);

@@ -9,14 +9,6 @@
 
 namespace talvern::testsupport {
 
-inline Cell mirrorCell(Cell c) {
-    return turnedCell(c);
-}
-
-inline ByteGrid mirrorGrid(const ByteGrid& g, bool swapSides) {
-    return turnedGrid(g, swapSides);
-}
-
 struct LocalStep {
     bool hasMove = false;
     bool endsChain = false;
@@ -31,16 +23,16 @@ public:
     LocalStep next(const GameFlow& flow) {
         if (!flow.chainInProgress())
             visited_ = freshChainVisited();
-        ChainVisited v = mirrorGrid(visited_, false);
+        ChainVisited v = turnedGrid(visited_, false);
         const ai::SearchResult r =
-            ai::chooseStep(mirrorGrid(flow.board(), true), mirrorGrid(flow.mask(), false), v,
+            ai::chooseStep(turnedGrid(flow.board(), true), turnedGrid(flow.mask(), false), v,
                            flow.chainInProgress(), 2, flow.setup().diagonal, rng_);
         if (!r.hasMove)
             return {};
         if (r.origin.row == 0)
             return {true, true, {}, {}};
-        visited_ = mirrorGrid(v, false);
-        return {true, false, mirrorCell(r.origin), mirrorCell(r.target)};
+        visited_ = turnedGrid(v, false);
+        return {true, false, turnedCell(r.origin), turnedCell(r.target)};
     }
 
 private:
@@ -52,7 +44,7 @@ private:
 // flow's pick, drop and right button, as a person would.
 class MirroredLocal {
 public:
-    MirroredLocal(GameFlow& flow, unsigned seed) : flow_(flow), chooser_(seed) {}
+    MirroredLocal(GameFlow& flow, unsigned initial) : flow_(flow), chooser_(initial) {}
 
     bool myTurn() const {
         return flow_.running() && flow_.turn() == 2 && !flow_.awaitingDrawAnswer();
