@@ -12,11 +12,15 @@
 #include "server/clubprocess.h"
 #include "support/widgets.h"
 #include "ui/attentionwindow.h"
+#include "ui/fonts/fonts.h"
+
+#include <QDir>
 
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -29,6 +33,17 @@ using talvern::testsupport::armAndClick;
 using talvern::testsupport::whenModal;
 
 namespace {
+
+// The windows' fonts as the game has them (the pictures below go to docs/).
+class Fonts : public ::testing::Environment {
+    void SetUp() override { ui::installFontSubstitutions(); }
+};
+const auto* const fonts = ::testing::AddGlobalTestEnvironment(new Fonts);
+
+void shot(QWidget& w, const char* name) {
+    QDir().mkpath(QStringLiteral(TALVERN_SCREENSHOT_DIR));
+    w.grab().save(QStringLiteral(TALVERN_SCREENSHOT_DIR "/%1.png").arg(QLatin1String(name)));
+}
 
 constexpr QRgb Aqua = qRgb(0, 255, 255);
 constexpr QRgb Yellow = qRgb(255, 255, 0);
@@ -117,6 +132,7 @@ TEST_F(TopTenWindows, BoardOfThisProgramWithFlagsCitiesAndTheFirstThreeOwnEntrie
                                             "340:Oslo", "520:107"}));
     EXPECT_TRUE(line(d, 355).isEmpty());
     EXPECT_FALSE(w->picture().texts(Aqua).contains("No Connect"));
+    shot(*w, "worldtop-25");
 }
 
 TEST_F(TopTenWindows, TheOtherPlatformsBoardIsChosenByAClickAndKeptForTheRun) {
@@ -146,6 +162,7 @@ TEST_F(TopTenWindows, TheOtherPlatformsBoardIsChosenByAClickAndKeptForTheRun) {
     EXPECT_EQ(line(w->drawn(), 295, 2),
               QStringList({"110:2.", "163:SexW16", "190:Ann", "340:Oslo", "520:33"}));
     EXPECT_EQ(w->picture().texts(Navy), QStringList{"Number of games: 2"});
+    shot(*w, "worldtop-125");
     w.reset();
     // The next window of the run opens on the same board.
     const auto again = openRead(s);
@@ -190,6 +207,7 @@ TEST_F(TopTenWindows, TheClubBoardShowsTheClubAccountsOwnEntries) {
     EXPECT_EQ(w->picture().texts(Yellow),
               QStringList({"1.", "Dora", "Kazan", "8", "2.", "Dora", "Kazan", "6"}));
     EXPECT_EQ(w->picture().texts(Navy), QStringList{"Number of games: 2"});
+    shot(*w, "worldtop-325");
 }
 
 TEST_F(TopTenWindows, AStoppedClubShowsNoConnectInEachPlaceAndNoCount) {
@@ -202,6 +220,20 @@ TEST_F(TopTenWindows, AStoppedClubShowsNoConnectInEachPlaceAndNoCount) {
     EXPECT_EQ(line(w->drawn(), 200), QStringList{"315:No Connect"});
     EXPECT_EQ(line(w->drawn(), 300), QStringList{"315:No Connect"});
     EXPECT_TRUE(w->findChild<QWidget*>(QStringLiteral("Button2"))->isEnabled());
+}
+
+TEST_F(TopTenWindows, TheSmallPictureHidesOnAClickAndComesBackAtTheTimersTick) {
+    TSettings s = guest("Ann", "Oslo");
+    const auto w = openRead(s);
+    auto* image3 = w->findChild<QWidget*>(QStringLiteral("Image3"));
+    auto* timer = w->findChild<QTimer*>(QStringLiteral("Timer1"));
+    ASSERT_TRUE(image3 && timer);
+    EXPECT_EQ(timer->interval(), 10000);
+    EXPECT_TRUE(image3->isVisible());
+    QTest::mouseClick(image3, Qt::LeftButton, {}, {10, 10});
+    EXPECT_FALSE(image3->isVisible());
+    timer->start(20);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return image3->isVisible(); }, 2000));
 }
 
 // A club that takes the connection and never answers: the window waits no
@@ -231,10 +263,12 @@ TEST_F(TopTenWindows, WriteWindowSendsTheScoreShowsThePlaceAndSendsOnce) {
     EXPECT_EQ(w.cardPicture().texts(Yellow), QStringList({"Ann", "Oslo", "37"}));
     EXPECT_TRUE(w.cardPicture().items().contains(DrawnItem{{150, 180}, "Flag:1-005", 0}));
     EXPECT_TRUE(w.cardPicture().items().contains(DrawnItem{{149, 93}, "SexW16", 0}));
+    shot(w, "worldwrite-before");
     QSignalSpy answered(&w, &TFormServerWrite::sendFinished);
     armAndClick(send);
     ASSERT_TRUE(QTest::qWaitFor([&] { return answered.count() == 1; }, 15000));
     EXPECT_TRUE(answered.first().first().toBool());
+    shot(w, "worldwrite-after");
     EXPECT_EQ(w.place(), 2);
     EXPECT_TRUE(w.sent());
     EXPECT_FALSE(send->isEnabled());
@@ -306,6 +340,7 @@ TEST_F(TopTenWindows, IncognitoOpensThePassportAtOnceAndTheCardShowsTheNewIdenti
     bool opened = false;
     answerPassport(w, [&opened](TFormServerInfo* p) {
         opened = true;
+        shot(*p, "passport");
         auto* nick = p->findChild<QLineEdit*>("Edit1");
         nick->selectAll();
         QTest::keyClicks(nick, "Zed");
