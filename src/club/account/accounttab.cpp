@@ -296,7 +296,6 @@ void AccountTab::createAccount() {
         ShowAttention(this, text(*words[qBound(0, result, 2)]));
         Button3->setEnabled(result == 0 && !ctx_.account().userFileExists());
         refresh();
-        Q_EMIT clubStateChanged();
     });
 }
 
@@ -306,7 +305,6 @@ void AccountTab::logInOrOut() {
     if (ctx_.loggedIn()) {
         ctx_.logOut();
         refresh();
-        Q_EMIT clubStateChanged();
         return;
     }
     const TFynUser& m = ctx_.member();
@@ -316,7 +314,6 @@ void AccountTab::logInOrOut() {
         else
             Button3->setEnabled(!ctx_.account().userFileExists());
         refresh();
-        Q_EMIT clubStateChanged();
     });
 }
 
@@ -342,7 +339,6 @@ void AccountTab::ratedToggled(bool on) {
     else if (!on && a.state() == ClubState::RatedPlay)
         a.setState(ClubState::LoggedIn);
     showStar();
-    Q_EMIT clubStateChanged();
 }
 
 void AccountTab::continentChosen(int index) {

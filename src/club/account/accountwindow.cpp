@@ -67,8 +67,10 @@ void TFAcc1::createTabs() {
     tabs_->addTab(new AboutMeTab(context_), wordText(w::AboutMe, lang));
     tabs_->addTab(new ChairmanTab(context_), wordText(w::TheChairman, lang));
     tabs_->setFont(clubFont(14));
-    connect(accountTab_, &AccountTab::clubStateChanged, this, [this] {
+    // The icon and the star follow the club state, whoever changed it.
+    connect(&context_.account(), &ClubAccount::stateChanged, this, [this] {
         drawCaption();
+        accountTab_->refresh();
         Q_EMIT clubStateChanged();
     });
 }

@@ -82,7 +82,7 @@ void TFAcc2::createFields() {
     }
     Label1 = new QLabel(text(w::InfoVisibleToMembers), this);
     Label1->setGeometry(280, FieldsTop + 7 * FieldStep, 580, 24);
-    Label1->setStyleSheet(QStringLiteral("color: yellow"));
+    Label1->setStyleSheet(QStringLiteral("color: #000080"));
     Label1->setFont(clubFont(15));
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));

@@ -59,9 +59,6 @@ public:
     // The lamp each field shows now.
     Lamp lamp(Field field) const;
 
-Q_SIGNALS:
-    void clubStateChanged();
-
 protected:
     void paintContent(QPainter& painter) override;
     void mouseMoveEvent(QMouseEvent* event) override;
