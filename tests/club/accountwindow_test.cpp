@@ -234,8 +234,8 @@ TEST_F(AccountWindowTest, TransferMovesFynsOnceEvenWhenConfirmedTwiceQuickly) {
     EXPECT_EQ(account_->member().R04, 50);
     QuestionAnswerer yes;
     transfer(*w, 20, QStringLiteral("Bob"));
-    // A second press at once, while the first transfer is under way.
-    armAndClick(child<StyledButton>(*w->page(3), "ButtonFynsAddUs"));
+    // A second press at once (the space bar), while the first transfer is under way.
+    QTest::keyClick(child<StyledButton>(*w->page(3), "ButtonFynsAddUs"), Qt::Key_Space);
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return !notices_.isEmpty() && !w->context().busy(); }, 20000));
     QTest::qWait(200); // room for a second transfer, if one had started
