@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 
 namespace talvern::account {
 
@@ -136,7 +137,11 @@ void TFAcc2::updateInfo() {
                                ButtonOkI->setEnabled(true);
                                return;
                            }
-                           ctx_.refreshOwnProfile([this] { fillFields(); });
+                           // The editor may close before the profile is read back.
+                           ctx_.refreshOwnProfile([editor = QPointer<TFAcc2>(this)] {
+                               if (editor)
+                                   editor->fillFields();
+                           });
                        });
 }
 
