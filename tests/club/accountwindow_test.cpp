@@ -18,6 +18,9 @@
 
 #include <QBuffer>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QTcpServer>
 
@@ -205,6 +208,67 @@ TEST_F(AccountWindowTest, CreatesLogsInAndShowsResultsAndTopTen) {
     EXPECT_EQ(account_->state(), ClubState::LoggedOut);
 }
 
+// Catches the addresses the window hands to the browser.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public Q_SLOTS:
+    void open(const QUrl& url) { opened << url; }
+};
+
+TEST_F(AccountWindowTest, TopTenAndTheChairmansRowsAct) {
+    const struct {
+        const char* nick;
+        qint64 kon, sco;
+    } rated[] = {{"Bob", 10, 9}, {"Chen", 10, 3}, {"Dan", 0, 0}};
+    for (const auto& r : rated) {
+        member(QLatin1String(r.nick), QStringLiteral("secret"));
+        TFynGame g;
+        g.Kon = r.kon;
+        g.Sco = r.sco;
+        g.Rating = r.kon ? double(r.sco) / double(r.kon) + double(r.kon) / 1000 : 0;
+        ASSERT_TRUE(await<club::Result<bool>>([&](QObject* o, auto done) {
+                        club::writeStatistics(page_, QLatin1String(r.nick),
+                                              QStringLiteral("secret"), g, o, done);
+                    }).ok);
+    }
+    TInfo14 info;
+    info.Name1 = QStringLiteral("Bobby");
+    info.Telegram = QStringLiteral("@bobby");
+    info.WebSite = QStringLiteral("https://example.org/bob");
+    info.VK = QStringLiteral("file:///etc/passwd");
+    ASSERT_TRUE(await<club::Result<bool>>([&](QObject* o, auto done) {
+                    club::writeProfile(page_, QStringLiteral("Bob"), QStringLiteral("secret"), info,
+                                       o, done);
+                }).ok);
+    auto w = open(page_);
+    EXPECT_EQ(static_cast<TopTenTab*>(w->page(2))->rowsShown(), 2); // Dan has not played
+    ASSERT_FALSE(w->context().topTen.isEmpty());
+    EXPECT_EQ(w->context().topTen[0].Nick, QLatin1String("Bob"));
+    EXPECT_EQ(w->context().chairman.Name1, QLatin1String("Bobby"));
+
+    UrlCatcher browser;
+    for (const char* scheme : {"https", "http", "file"})
+        QDesktopServices::setUrlHandler(QLatin1String(scheme), &browser, "open");
+    auto* chairman = static_cast<ChairmanTab*>(w->page(5));
+    const int rowHeight = (412 - 40) / 12;
+    const auto rowOf = [&](const char* icon) {
+        for (int i = 2; i < 14; ++i)
+            if (QLatin1String(profileRows()[i].icon) == QLatin1String(icon))
+                return QPoint(400, 40 + (i - 2) * rowHeight + rowHeight / 2);
+        return QPoint();
+    };
+    chairman->clickAt(rowOf("GAcTelegram"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QLatin1String("@bobby"));
+    EXPECT_EQ(notices_, QStringList{wordText(w::CopiedToClipboard, 0)});
+    chairman->clickAt(rowOf("GAcWebSite"));
+    chairman->clickAt(rowOf("GAcVK")); // not a web address: not opened
+    for (const char* scheme : {"https", "http", "file"})
+        QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
+    EXPECT_EQ(browser.opened, QList<QUrl>{QUrl(QStringLiteral("https://example.org/bob"))});
+}
+
 TEST_F(AccountWindowTest, RatedPlayIsAllowedOnlyWhenAskedForAndLockedDuringAGame) {
     member(QStringLiteral("Ann"), QStringLiteral("annpass"));
     auto w = open(page_);
@@ -372,3 +436,5 @@ TEST_F(AccountWindowTest, StoppedOrSilentClubShowsNoConnect) {
 }
 
 } // namespace
+
+#include "accountwindow_test.moc"
