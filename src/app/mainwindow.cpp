@@ -505,6 +505,7 @@ void MainWindow::openAccountWindow(bool allowRatedPlay) {
     account::TFAcc1 window(clubStart_->account(), page, folder_.path, settings_.Language,
                            settings_.Theme, this);
     window.setRatedPlayAllowed(allowRatedPlay);
+    window.setRatedGameLocked(gameShown_ && flow().setup().kind == GameKind::ClubRated);
     window.exec();
     ShowClubButtons(menuShown_);
 }
