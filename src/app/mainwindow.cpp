@@ -493,6 +493,8 @@ void MainWindow::clubButtonClicked(const QString& control) {
         QDesktopServices::openUrl(QUrl(clubStart_->storeLink()));
     } else if (control == QLatin1String("ImHelp")) {
         clubStart_->openHelp();
+    } else if (control == QLatin1String("ImTour")) {
+        openTournamentLobby();
     }
 }
 
@@ -677,6 +679,7 @@ void MainWindow::showHistory() {
 void MainWindow::onGameOver(GameResult result) {
     updateStatusPanel();
     applyGameCommands();
+    settleWorldTournament(result);
     tellHowTheGameEnded();
     recordNetworkTournamentEnd(result);
     const std::optional<TournamentOutcome> outcome = recordTournamentEnd(result);

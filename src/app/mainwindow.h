@@ -37,6 +37,8 @@ class Canvas;
 class GameScreen;
 class TFormOpt;
 class TFormTable;
+class TFTour;
+class TourClient;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -108,6 +110,10 @@ public:
     void showNetworkGames();
     void showScore();
     void showAbout();
+    // The world tournament: the lobby (the ImTour picture), its account.
+    void openTournamentLobby();
+    TFTour* tournamentLobby() const { return lobby_; }
+    TourClient* tourClient();
 
 Q_SIGNALS:
     void menuScreenShown();
@@ -173,6 +179,8 @@ private:
     void showGameScreen(const GameSetup& setup);
     void leaveToMenu(bool ask);
     void onGameOver(GameResult result);
+    void startWorldTournamentGame(TFTour* lobby);
+    void settleWorldTournament(GameResult result);
     void onPassed(int side);
     void onDrawOffered();
     void notify(const QString& text);
@@ -217,6 +225,8 @@ private:
     GameScreen* game_ = nullptr;
     TFormOpt* formOpt_ = nullptr;
     TFormTable* formTable_ = nullptr;
+    TourClient* tour_ = nullptr;
+    TFTour* lobby_ = nullptr;
 
     GameSession* session_ = nullptr;
     BoardPicture picture_;
