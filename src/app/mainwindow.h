@@ -114,6 +114,8 @@ public:
     void openTournamentLobby();
     TFTour* tournamentLobby() const { return lobby_; }
     TourClient* tourClient();
+    // The world tournament's five minutes, shortened by tests.
+    void setWorldTimeLimitMsForTests(int ms) { worldTimeLimitMs_ = ms; }
 
 Q_SIGNALS:
     void menuScreenShown();
@@ -227,6 +229,7 @@ private:
     TFormTable* formTable_ = nullptr;
     TourClient* tour_ = nullptr;
     TFTour* lobby_ = nullptr;
+    int worldTimeLimitMs_ = 5 * 60 * 1000;
 
     GameSession* session_ = nullptr;
     BoardPicture picture_;

@@ -10,10 +10,6 @@
 
 namespace talvern {
 
-namespace {
-constexpr int kWorldTimeLimitMs = 5 * 60 * 1000;
-}
-
 TourClient* MainWindow::tourClient() {
     if (!tour_)
         tour_ = new TourClient(folder_.path, QUrl(settings_.StatUrl), this);
@@ -49,7 +45,7 @@ void MainWindow::startWorldTournamentGame(TFTour* lobby) {
     s.host = host;
     s.firstMover = host ? 2 : 1;
     s.diagonal = true;
-    s.localTimeLimitMs = kWorldTimeLimitMs;
+    s.localTimeLimitMs = worldTimeLimitMs_;
     s.localName = lobby->ownName();
     s.opponentName = link->peerName();
     startGame(s, std::make_unique<RemotePlayer>(std::move(link)));

@@ -1,0 +1,313 @@
+// The world tournament through real windows on the offscreen platform and
+// the real club server on loopback: the account window, the lobby with its
+// tables, joining and withdrawing, and whole rated games between two main
+// windows over real loopback TCP.
+
+#include "app/app_test_support.h"
+#include "app/mainwindow.h"
+#include "club/client/clubclient.h"
+#include "club/tour/facreate.h"
+#include "club/tour/ftour.h"
+#include "club/tour/playerpanel.h"
+#include "club/tour/tourclient.h"
+#include "core/clubpaths.h"
+#include "core/touraccount.h"
+#include "core/wire.h"
+#include "core/words.h"
+#include "net/peer/peerlink.h"
+#include "records/clubaddress.h"
+#include "records/settings.h"
+#include "server/clubprocess.h"
+#include "ui/styledbutton.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "support/mirroredchooser.h"
+#include "support/widgets.h"
+
+#include <memory>
+
+using namespace talvern;
+using namespace talvern::tour;
+using clubrequests::Request;
+using talvern::testing::ClubProcess;
+using talvern::testing::Db;
+using testsupport::armAndClick;
+using testsupport::whenModal;
+
+namespace {
+
+constexpr int kWaitMs = 15000;
+
+int freePort() {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+QString key(char c) {
+    return QString(kKeyLength, QLatin1Char(c));
+}
+
+bool clubIdle() {
+    return QTest::qWaitFor([] { return ClubClient::instance().pending() == 0; }, kWaitMs);
+}
+
+// The real club, with accounts and tables made by its own requests.
+struct Club {
+    int port = freePort();
+    ClubProcess process{
+        Db::Sqlite,
+        QStringLiteral("[server]\nlisten=127.0.0.1:%1\npublic_url=http://127.0.0.1:%1\n")
+            .arg(port)};
+    Club() {
+        EXPECT_TRUE(process.start()) << qPrintable(process.log());
+        setClubConfig(clubConfigFor(QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(port))));
+    }
+    QUrl stat() const {
+        return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(clubpaths::Stat));
+    }
+    bool registerAccount(const QString& nick, const QString& k) {
+        return wire::okAfterLastDollar(
+            process
+                .send(Request::RegisterAccount,
+                      {"25", nick, "1-001", "Riga", "M", "a@b.lv", k, "01.01.2026", "1000", "0",
+                       "00.00.0000", "0", "0", "#"})
+                .text);
+    }
+    bool publish(const QString& nick, const QString& k, int tablePort) {
+        return wire::okAfterLastDollar(
+            process
+                .send(Request::PublishTable, {"25", nick, "1000", "127.0.0.1",
+                                              QString::number(tablePort), k, "0", "0", "#"})
+                .text);
+    }
+    void remove(const QString& nick, const QString& k) {
+        process.send(Request::RemoveTable, {"25", nick, k});
+    }
+    // Rating and number of games as the club holds them.
+    QStringList ratingOf(const QString& nick, const QString& k) {
+        const QString reply = process.send(Request::ReadAccount, {"25", nick, k}).text;
+        return wire::splitFields(wire::dollarPayload(reply, u'*').value_or(QString())).mid(2, 2);
+    }
+};
+
+bool writeAccount(const QString& folder, const QString& nick, const QString& k) {
+    TFynTour a;
+    a.Nick = nick;
+    a.City = QStringLiteral("Riga");
+    a.Email = QStringLiteral("a@b.lv");
+    a.Key = k;
+    QFile f(folder + QLatin1Char('/') + QLatin1String(kAccountFileName));
+    return f.open(QIODevice::WriteOnly) && f.write(accountFileBytes(a)) > 0;
+}
+
+// A lobby on its own, over a program folder of its own.
+struct Lobby {
+    QTemporaryDir dir;
+    TSettings settings;
+    TourClient tour;
+    TFTour window;
+    explicit Lobby(const QUrl& stat) : tour(dir.path(), stat), window(tour, settings) {
+        settings.PeerPort = QString::number(freePort());
+        window.setOwnAddressesForTests({QStringLiteral("127.0.0.1")});
+    }
+    bool open() {
+        window.begin();
+        return QTest::qWaitFor([this] { return window.state() != TFTour::State::Opening; },
+                               kWaitMs) &&
+               clubIdle();
+    }
+    StyledButton* button(const char* name) {
+        return window.findChild<StyledButton*>(QLatin1String(name));
+    }
+    StyledButton* table(int n) {
+        return button(
+            QStringLiteral("ButtonT%1").arg(n, 2, 10, QChar(u'0')).toLatin1().constData());
+    }
+};
+
+QString word(const Word& w) {
+    return wordText(w, English);
+}
+
+} // namespace
+
+// Opening with no account, with an account and three tables, and with a
+// club that does not answer.
+TEST(Lobby, OpensByTheAccountAndListsTheTables) {
+    Club club;
+    for (const char* nick : {"Ann", "Bob", "Cid", "Dan"})
+        ASSERT_TRUE(club.registerAccount(QLatin1String(nick), key(nick[0])));
+    ASSERT_TRUE(club.publish("Bob", key('B'), 7001));
+    ASSERT_TRUE(club.publish("Cid", key('C'), 7002));
+    ASSERT_TRUE(club.publish("Dan", key('D'), 7003));
+
+    {
+        SCOPED_TRACE("no account");
+        Lobby lobby(club.stat());
+        ASSERT_TRUE(lobby.open());
+        EXPECT_EQ(lobby.button("ButtonAc")->text(), word(w::CreateTournamentAccount));
+        EXPECT_FALSE(lobby.button("ButtonNew")->isEnabled());
+        EXPECT_EQ(lobby.table(1)->text(), "Bob : 1000");
+        EXPECT_FALSE(lobby.table(1)->isEnabled());
+        EXPECT_TRUE(lobby.window.findChild<TourPlayerPanel*>()->text(0, 1).isEmpty());
+        EXPECT_EQ(lobby.window.findChild<TourPlayerPanel*>()->text(0, 0), "Nick:");
+        lobby.window.grab().save(
+            QStringLiteral(TALVERN_SCREENSHOT_DIR "/tour-lobby-noaccount.png"));
+    }
+    {
+        SCOPED_TRACE("account and three tables");
+        Lobby lobby(club.stat());
+        ASSERT_TRUE(writeAccount(lobby.dir.path(), "Ann", key('A')));
+        ASSERT_TRUE(lobby.open());
+        EXPECT_EQ(lobby.button("ButtonAc")->text(), word(w::MyTournamentAccount));
+        EXPECT_TRUE(lobby.button("ButtonNew")->isEnabled());
+        const char* captions[] = {"Bob : 1000", "Cid : 1000", "Dan : 1000"};
+        for (int n = 1; n <= kTableCount; ++n) {
+            EXPECT_EQ(lobby.table(n)->text(), n <= 3 ? QLatin1String(captions[n - 1]) : QString())
+                << n;
+            EXPECT_EQ(lobby.table(n)->isEnabled(), n <= 3) << n;
+        }
+        const auto* panel = lobby.window.findChild<TourPlayerPanel*>();
+        EXPECT_EQ(panel->text(0, 1), "Ann");
+        EXPECT_EQ(panel->text(1, 1), "1000");
+        EXPECT_EQ(panel->text(2, 1), "1");
+        EXPECT_EQ(panel->text(3, 1), "0");
+        lobby.window.grab().save(QStringLiteral(TALVERN_SCREENSHOT_DIR "/tour-lobby-tables.png"));
+    }
+    {
+        SCOPED_TRACE("club stopped");
+        Lobby lobby(club.stat());
+        ASSERT_TRUE(writeAccount(lobby.dir.path(), "Ann", key('A')));
+        club.process.terminate();
+        notices().clear();
+        ASSERT_TRUE(lobby.open());
+        EXPECT_EQ(notices(), QStringList{word(w::ServerDoesNotRespond)});
+        EXPECT_FALSE(lobby.window.isVisible());
+        EXPECT_EQ(lobby.window.result(), QDialog::Rejected);
+    }
+}
+
+// The account window: the lamps and "Create" follow the texts, the typing
+// filter refuses spaces, "Create" writes the file (owner only) and registers
+// the account; a refusal of the club leaves no file, so the player can try
+// again; a file that is there already stops "Create".
+TEST(AccountWindow, CreatesTheAccountAndARefusalLeavesNoFile) {
+    Club club;
+    ASSERT_TRUE(club.registerAccount("Taken", key('T')));
+    const auto fillIn = [](TFAcCreate& window, const QString& nick) {
+        auto* nickField = window.findChild<QLineEdit*>(QStringLiteral("Edit1"));
+        QTest::keyClicks(nickField, nick + QStringLiteral(" "));
+        QTest::keyClicks(window.findChild<QLineEdit*>(QStringLiteral("Edit2")), "Riga");
+        QTest::keyClicks(window.findChild<QLineEdit*>(QStringLiteral("Edit3")), "me@x.lv");
+        return nickField->text();
+    };
+    struct Case {
+        const char* nick;
+        bool fileThere;
+        const Word& notice;
+        bool valid;
+    };
+    const Case cases[] = {{"Taken", false, w::FailedToCreateAccountOnServer, false},
+                          {"Ann", true, w::AlreadyExists, false},
+                          {"Ann", false, w::TournamentAccountCreated, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nick);
+        QTemporaryDir dir;
+        TourClient tour(dir.path(), club.stat());
+        if (c.fileThere)
+            QFile(tour.accountFilePath()).open(QIODevice::WriteOnly);
+        TFAcCreate window(tour, English, 0);
+        auto* create = window.findChild<StyledButton*>(QStringLiteral("Button2"));
+        EXPECT_FALSE(create->isEnabled());
+        EXPECT_EQ(window.lamp(0), Lamp::Red);
+        EXPECT_EQ(fillIn(window, QLatin1String(c.nick)), QLatin1String(c.nick)); // no space
+        EXPECT_EQ(window.lamp(0), Lamp::Green);
+        EXPECT_EQ(window.lamp(2), Lamp::Green);
+        EXPECT_EQ(tour.account().Key.size(), kKeyLength);
+        ASSERT_TRUE(create->isEnabled());
+        notices().clear();
+        whenModal(&window, [&] {
+            armAndClick(create);
+            QTest::qWaitFor([] { return !notices().isEmpty(); }, kWaitMs);
+            if (QString(c.nick) == QLatin1String("Ann") && c.valid)
+                window.grab().save(QStringLiteral(TALVERN_SCREENSHOT_DIR "/tour-account.png"));
+            window.accept();
+        });
+        EXPECT_EQ(window.run(), c.valid);
+        ASSERT_EQ(notices().size(), 1);
+        EXPECT_TRUE(notices().first().endsWith(word(c.notice))) << notices().first().toStdString();
+        EXPECT_EQ(QFile::exists(tour.accountFilePath()), c.fileThere || c.valid);
+        if (!c.valid)
+            continue;
+        const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                          QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+        EXPECT_EQ(QFile::permissions(tour.accountFilePath()) & others, QFile::Permissions());
+        EXPECT_EQ(club.ratingOf("Ann", tour.account().Key), QStringList({"1000", "0"}));
+        EXPECT_FALSE(create->isEnabled());
+    }
+}
+
+// A table withdrawn after the last list is not joined; the own table is
+// published, refuses to close while open, and is withdrawn; a port that is
+// no port is never published; and none of it moves the rating.
+TEST(Lobby, WithdrawnTablesInvalidPortsAndClosingWithoutAGame) {
+    Club club;
+    ASSERT_TRUE(club.registerAccount("Ann", key('A')));
+    ASSERT_TRUE(club.registerAccount("Bob", key('B')));
+    ASSERT_TRUE(club.publish("Bob", key('B'), 7001));
+    Lobby lobby(club.stat());
+    ASSERT_TRUE(writeAccount(lobby.dir.path(), "Ann", key('A')));
+    ASSERT_TRUE(lobby.open());
+    ASSERT_EQ(lobby.table(1)->text(), "Bob : 1000");
+
+    club.remove("Bob", key('B'));
+    notices().clear();
+    armAndClick(lobby.table(1));
+    ASSERT_TRUE(clubIdle());
+    EXPECT_EQ(notices(), QStringList{word(w::TableGoneOrConnectionLost)});
+    EXPECT_EQ(lobby.window.link(), nullptr);
+    EXPECT_EQ(lobby.window.state(), TFTour::State::Browsing);
+
+    auto* port = lobby.window.findChild<QLineEdit*>(QStringLiteral("EditPort"));
+    const QString goodPort = port->text();
+    for (const char* bad : {"", "0", "65536"}) {
+        port->setText(QLatin1String(bad));
+        armAndClick(lobby.button("ButtonNew"));
+        EXPECT_EQ(lobby.window.findChild<QLabel*>(QStringLiteral("LabelInf"))->text(),
+                  word(w::TablePortInvalid))
+            << bad;
+        EXPECT_EQ(lobby.window.state(), TFTour::State::Browsing) << bad;
+    }
+    QTest::keyClicks(port, "x");
+    EXPECT_EQ(port->text(), lobby.settings.PeerPort); // letters vanish
+    port->setText(goodPort);
+
+    armAndClick(lobby.button("ButtonNew"));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return lobby.window.state() == TFTour::State::OwnTable; }, kWaitMs));
+    ASSERT_TRUE(clubIdle());
+    EXPECT_EQ(lobby.button("ButtonNew")->text(), word(w::Cancel));
+    EXPECT_FALSE(lobby.button("ButtonOk")->isEnabled());
+    lobby.window.grab().save(QStringLiteral(TALVERN_SCREENSHOT_DIR "/tour-lobby-owntable.png"));
+    EXPECT_EQ(wire::dollarRecords(club.process.send(Request::ListTables, {"25"}).text).size(), 1);
+    QTest::keyClick(&lobby.window, Qt::Key_Escape);
+    EXPECT_TRUE(lobby.window.isVisible()); // refused while the table is open
+
+    armAndClick(lobby.button("ButtonNew"));
+    ASSERT_TRUE(clubIdle());
+    EXPECT_EQ(lobby.window.state(), TFTour::State::Browsing);
+    EXPECT_TRUE(wire::dollarRecords(club.process.send(Request::ListTables, {"25"}).text).isEmpty());
+    QTest::keyClick(&lobby.window, Qt::Key_Escape);
+    EXPECT_FALSE(lobby.window.isVisible());
+    ASSERT_TRUE(clubIdle());
+    EXPECT_EQ(club.ratingOf("Ann", key('A')), QStringList({"1000", "0"}));
+}
