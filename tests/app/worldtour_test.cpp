@@ -4,34 +4,42 @@
 // windows over real loopback TCP.
 
 #include "app/app_test_support.h"
+#include "app/clubstartup.h"
 #include "app/mainwindow.h"
 #include "club/client/clubclient.h"
 #include "club/tour/facreate.h"
 #include "club/tour/ftour.h"
 #include "club/tour/playerpanel.h"
 #include "club/tour/tourclient.h"
+#include "club/tour/tourtop10.h"
 #include "core/clubpaths.h"
 #include "core/touraccount.h"
 #include "core/wire.h"
 #include "core/words.h"
+#include "game/gameflow.h"
 #include "net/peer/peerlink.h"
 #include "records/clubaddress.h"
 #include "records/settings.h"
 #include "server/clubprocess.h"
 #include "ui/styledbutton.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include "support/mirroredchooser.h"
 #include "support/widgets.h"
 
+#include <cstdio>
+#include <functional>
 #include <memory>
 
 using namespace talvern;
@@ -310,4 +318,179 @@ TEST(Lobby, WithdrawnTablesInvalidPortsAndClosingWithoutAGame) {
     EXPECT_FALSE(lobby.window.isVisible());
     ASSERT_TRUE(clubIdle());
     EXPECT_EQ(club.ratingOf("Ann", key('A')), QStringList({"1000", "0"}));
+}
+
+namespace {
+
+// Runs the action on the first modal window of type T to show up.
+template <typename T> void whenModalOfType(std::function<void(T*)> action) {
+    QTimer::singleShot(5, [action] {
+        if (auto* t = qobject_cast<T*>(QApplication::activeModalWidget()); t && t->isVisible())
+            action(t);
+        else
+            whenModalOfType<T>(action);
+    });
+}
+
+// One program: its main window on the menu screen, talking to the club.
+struct Side {
+    QTemporaryDir dir;
+    std::unique_ptr<MainWindow> window;
+    QStringList told;
+    explicit Side(const Club& club) {
+        window = std::make_unique<MainWindow>(prepareProgramFolder(dir.path() + "/Talvern"));
+        window->setAnswerForTests([](int) { return 1; });
+        window->setNoticeSinkForTests([this](const QString& t) { told << t; });
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        window->canvas()->repaint();
+        QTest::mouseClick(window->canvas(), Qt::LeftButton, {}, {450, 300});
+        EXPECT_TRUE(QTest::qWaitFor([this] { return window->clubStartUp()->answered(); }, kWaitMs));
+        EXPECT_EQ(QUrl(window->settings().StatUrl).port(), club.port);
+    }
+    TFTour* openLobby() {
+        window->openTournamentLobby();
+        TFTour* lobby = window->tournamentLobby();
+        EXPECT_TRUE(lobby);
+        EXPECT_TRUE(
+            QTest::qWaitFor([lobby] { return lobby->state() != TFTour::State::Opening; }, kWaitMs));
+        EXPECT_TRUE(clubIdle());
+        return lobby;
+    }
+    StyledButton* lobbyButton(const QString& name) {
+        return window->tournamentLobby()->findChild<StyledButton*>(name);
+    }
+    // Through the lobby's account button and the account window.
+    void createAccount(const QString& nick) {
+        whenModalOfType<TFAcCreate>([nick](TFAcCreate* account) {
+            QTest::keyClicks(account->findChild<QLineEdit*>(QStringLiteral("Edit1")), nick);
+            QTest::keyClicks(account->findChild<QLineEdit*>(QStringLiteral("Edit2")), "Riga");
+            QTest::keyClicks(account->findChild<QLineEdit*>(QStringLiteral("Edit3")), "me@x.lv");
+            notices().clear();
+            armAndClick(account->findChild<StyledButton*>(QStringLiteral("Button2")));
+            QTest::qWaitFor([] { return !notices().isEmpty(); }, kWaitMs);
+            account->accept();
+        });
+        armAndClick(lobbyButton(QStringLiteral("ButtonAc")));
+        EXPECT_TRUE(clubIdle());
+        EXPECT_EQ(notices(), QStringList{word(w::TournamentAccountCreated)});
+    }
+    // Chooses the loopback address by a click and opens a table on a free port.
+    void createTable() {
+        TFTour* lobby = window->tournamentLobby();
+        for (int i = 1; i <= 6; ++i) {
+            auto* field = lobby->findChild<QLineEdit*>(QStringLiteral("EditIP%1").arg(i));
+            if (field->text() == QLatin1String("127.0.0.1"))
+                QTest::mouseClick(field, Qt::LeftButton);
+        }
+        auto* port = lobby->findChild<QLineEdit*>(QStringLiteral("EditPort"));
+        port->clear();
+        QTest::keyClicks(port, QString::number(freePort()));
+        armAndClick(lobbyButton(QStringLiteral("ButtonNew")));
+        EXPECT_TRUE(QTest::qWaitFor([lobby] { return lobby->state() == TFTour::State::OwnTable; },
+                                    kWaitMs));
+    }
+    GameFlow& flow() { return window->flow(); }
+};
+
+// The table's owner and the one who sits down: both lobbies close, both
+// boards show, the charge in advance is on the club.
+void sitDown(Side& host, Side& guest, const QString& hostCaption) {
+    guest.openLobby();
+    ASSERT_EQ(guest.lobbyButton(QStringLiteral("ButtonT01"))->text(), hostCaption);
+    QElapsedTimer clickToBoards;
+    clickToBoards.start();
+    armAndClick(guest.lobbyButton(QStringLiteral("ButtonT01")));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return host.window->gameShown() && guest.window->gameShown(); }, kWaitMs));
+    std::printf("click on a table to both boards shown: %lld ms\n",
+                static_cast<long long>(clickToBoards.elapsed()));
+    EXPECT_EQ(host.window->tournamentLobby(), nullptr);
+    EXPECT_EQ(guest.window->tournamentLobby(), nullptr);
+    EXPECT_EQ(host.flow().setup().kind, GameKind::WorldTournament);
+    EXPECT_EQ(host.flow().setup().firstMover, 2);
+    EXPECT_EQ(guest.flow().setup().firstMover, 1);
+}
+
+} // namespace
+
+// Two programs create their accounts in the account window, one opens a
+// table, the other sits down, and the computer's search plays both sides to
+// the end: the club then holds 1015 and 985 (985 each while the game ran)
+// and its top ten lists both with one game.
+TEST(WorldTournament, AccountsTableRatedGameAndTopTen) {
+    Club club;
+    Side host(club), guest(club);
+    host.openLobby();
+    host.createAccount(QStringLiteral("Alpha"));
+    EXPECT_TRUE(host.lobbyButton(QStringLiteral("ButtonNew"))->isEnabled());
+    host.createTable();
+    guest.openLobby();
+    guest.createAccount(QStringLiteral("Beta"));
+    armAndClick(guest.lobbyButton(QStringLiteral("ButtonOk")));
+    ASSERT_EQ(guest.window->tournamentLobby(), nullptr);
+    sitDown(host, guest, QStringLiteral("Alpha : 1000"));
+    ASSERT_TRUE(clubIdle());
+    const QString alphaKey = host.window->tourClient()->account().Key;
+    const QString betaKey = guest.window->tourClient()->account().Key;
+    EXPECT_EQ(club.ratingOf("Alpha", alphaKey), QStringList({"985", "1"}));
+    EXPECT_EQ(club.ratingOf("Beta", betaKey), QStringList({"985", "1"}));
+    EXPECT_TRUE(wire::dollarRecords(club.process.send(Request::ListTables, {"25"}).text).isEmpty());
+
+    testsupport::MirroredLocal hostPlays(host.flow(), 7), guestPlays(guest.flow(), 11);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            if (hostPlays.myTurn())
+                hostPlays.completeTurn();
+            if (guestPlays.myTurn())
+                guestPlays.completeTurn();
+            return !host.flow().running() && !guest.flow().running();
+        },
+        120000));
+    ASSERT_TRUE(clubIdle());
+    const GameResult hostResult = host.flow().result();
+    ASSERT_NE(hostResult, GameResult::Drawn) << "a drawn game: 1000 each";
+    const bool hostWon = hostResult == GameResult::Won;
+    EXPECT_EQ(host.flow().endReason(), GameEnd::Target); // played out, not broken off
+    EXPECT_EQ(guest.flow().endReason(), GameEnd::Target);
+    EXPECT_TRUE(host.told.isEmpty() && guest.told.isEmpty());
+    EXPECT_EQ(guest.flow().result(), hostWon ? GameResult::Lost : GameResult::Won);
+    EXPECT_EQ(club.ratingOf("Alpha", alphaKey), QStringList({hostWon ? "1015" : "985", "1"}));
+    EXPECT_EQ(club.ratingOf("Beta", betaKey), QStringList({hostWon ? "985" : "1015", "1"}));
+
+    const QStringList top =
+        wire::dollarRecords(club.process.send(Request::TopAccounts, {"25"}).text);
+    ASSERT_EQ(top.size(), 2);
+    for (const QString& record : top)
+        EXPECT_EQ(wire::splitFields(record).value(7), "1") << record.toStdString();
+    TFormTourTop10 topTen(*host.window->tourClient(), English, 0);
+    topTen.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return topTen.linesDrawn() == 2; }, kWaitMs));
+    topTen.grab().save(QStringLiteral(TALVERN_SCREENSHOT_DIR "/tour-top10.png"));
+}
+
+// The table's owner never moves: his clock reaches the limit (shortened
+// here from five minutes), the time-out frame goes out, the peer wins and
+// both ratings are settled.
+TEST(WorldTournament, TheTimeLimitLosesTheGameAndSettlesBothRatings) {
+    Club club;
+    Side host(club), guest(club);
+    ASSERT_TRUE(club.registerAccount("Host", key('H')));
+    ASSERT_TRUE(club.registerAccount("Guest", key('G')));
+    ASSERT_TRUE(writeAccount(host.window->tourClient()->accountFilePath().section('/', 0, -2),
+                             "Host", key('H')));
+    ASSERT_TRUE(writeAccount(guest.window->tourClient()->accountFilePath().section('/', 0, -2),
+                             "Guest", key('G')));
+    host.window->setWorldTimeLimitMsForTests(1500);
+    host.openLobby();
+    host.createTable();
+    sitDown(host, guest, QStringLiteral("Host : 1000"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !host.flow().running() && !guest.flow().running(); },
+                                kWaitMs));
+    EXPECT_EQ(host.flow().endReason(), GameEnd::LocalTimeUp);
+    EXPECT_EQ(guest.flow().endReason(), GameEnd::OpponentTimeUp);
+    EXPECT_EQ(guest.flow().result(), GameResult::Won);
+    ASSERT_TRUE(clubIdle());
+    EXPECT_EQ(club.ratingOf("Host", key('H')), QStringList({"985", "1"}));
+    EXPECT_EQ(club.ratingOf("Guest", key('G')), QStringList({"1015", "1"}));
 }
