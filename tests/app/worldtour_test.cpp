@@ -320,6 +320,51 @@ TEST(Lobby, WithdrawnTablesInvalidPortsAndClosingWithoutAGame) {
     EXPECT_EQ(club.ratingOf("Ann", key('A')), QStringList({"1000", "0"}));
 }
 
+// A table whose program accepts the connection and never answers: the join
+// gives up after our time limit, like a table nobody listens at.
+TEST(Lobby, AJoinThatIsNeverAnsweredEnds) {
+    Club club;
+    ASSERT_TRUE(club.registerAccount("Ann", key('A')));
+    ASSERT_TRUE(club.registerAccount("Bob", key('B')));
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    ASSERT_TRUE(club.publish("Bob", key('B'), silent.serverPort()));
+    Lobby lobby(club.stat());
+    lobby.window.setJoinTimeLimitMs(300);
+    ASSERT_TRUE(writeAccount(lobby.dir.path(), "Ann", key('A')));
+    ASSERT_TRUE(lobby.open());
+    notices().clear();
+    armAndClick(lobby.table(1));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return lobby.window.state() == TFTour::State::Joining; }, kWaitMs));
+    EXPECT_FALSE(lobby.button("ButtonNew")->isEnabled());
+    QTest::keyClick(&lobby.window, Qt::Key_Escape);
+    EXPECT_TRUE(lobby.window.isVisible()); // refused while joining
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !notices().isEmpty(); }, kWaitMs));
+    EXPECT_EQ(notices(), QStringList{word(w::NoAccessibleGames)});
+    EXPECT_EQ(lobby.window.state(), TFTour::State::Browsing);
+    EXPECT_TRUE(lobby.button("ButtonNew")->isEnabled());
+    EXPECT_NE(silent.nextPendingConnection(), nullptr); // it was connected to
+}
+
+// The top ten draws one line per record the reply holds, "No Connect" when
+// the request failed and the number of players only when it is known.
+TEST(TopTenWindow, DrawsTheRecordsOfTheReply) {
+    QTemporaryDir dir;
+    TourClient tour(dir.path(), QUrl(QStringLiteral("http://127.0.0.1:9/club/stat")));
+    TFormTourTop10 window(tour, English, 0);
+    const QList<TFynTour> four = readTopAccounts(
+        "$1 Ann 1-001 Riga W 1030 2*$2 Bob 2-003 Oslo M 1015 1*$3 Cid 1-010 Kyiv M 1000 0*"
+        "$4 Dan 3-001 Lima M 985 1*");
+    window.drawList(true, four, 4);
+    EXPECT_EQ(window.linesDrawn(), 4);
+    const QImage withPlayers = window.picture();
+    window.drawList(true, four, -1);
+    EXPECT_NE(window.picture(), withPlayers); // "Total Players" is gone
+    window.drawList(false, readTopAccounts(QString()), -1);
+    EXPECT_EQ(window.linesDrawn(), 0);
+}
+
 namespace {
 
 // Runs the action on the first modal window of type T to show up.

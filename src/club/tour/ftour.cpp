@@ -33,7 +33,7 @@ namespace {
 constexpr QSize kWindowSize(640, 560);
 constexpr int kHeadingHeight = 56;
 constexpr int kPortMaxTyped = 10;
-constexpr QRgb kStatusColour = qRgb(255, 255, 0);
+constexpr QRgb kStatusColour = qRgb(200, 0, 0);
 
 template <typename T> T* make(QWidget* parent, const QString& name) {
     auto* widget = new T(parent);
