@@ -271,19 +271,35 @@ TEST(Lobby, WithdrawnTablesInvalidPortsAndClosingWithoutAGame) {
     Club club;
     ASSERT_TRUE(club.registerAccount("Ann", key('A')));
     ASSERT_TRUE(club.registerAccount("Bob", key('B')));
+    ASSERT_TRUE(club.registerAccount("Cid", key('C')));
+    // The newest table first, then by nick: Bob's is first either way.
+    ASSERT_TRUE(club.publish("Cid", key('C'), 7002));
     ASSERT_TRUE(club.publish("Bob", key('B'), 7001));
     Lobby lobby(club.stat());
     ASSERT_TRUE(writeAccount(lobby.dir.path(), "Ann", key('A')));
     ASSERT_TRUE(lobby.open());
     ASSERT_EQ(lobby.table(1)->text(), "Bob : 1000");
+    ASSERT_EQ(lobby.table(2)->text(), "Cid : 1000");
 
-    club.remove("Bob", key('B'));
-    notices().clear();
-    armAndClick(lobby.table(1));
-    ASSERT_TRUE(clubIdle());
-    EXPECT_EQ(notices(), QStringList{word(w::TableGoneOrConnectionLost)});
-    EXPECT_EQ(lobby.window.link(), nullptr);
-    EXPECT_EQ(lobby.window.state(), TFTour::State::Browsing);
+    // Bob's table goes and Cid's moves up into its place: Cid's is not joined
+    // instead, the list is shown anew. Then Cid's goes and its place is empty.
+    struct Step {
+        const char* removed;
+        char key;
+        const char* firstAfter;
+    };
+    for (const Step& step : {Step{"Bob", 'B', "Cid : 1000"}, Step{"Cid", 'C', ""}}) {
+        SCOPED_TRACE(step.removed);
+        club.remove(QLatin1String(step.removed), key(step.key));
+        notices().clear();
+        armAndClick(lobby.table(1));
+        ASSERT_TRUE(clubIdle());
+        EXPECT_EQ(notices(), QStringList{word(w::TableGoneOrConnectionLost)});
+        EXPECT_EQ(lobby.window.link(), nullptr);
+        EXPECT_EQ(lobby.window.state(), TFTour::State::Browsing);
+        EXPECT_EQ(lobby.table(1)->text(), QLatin1String(step.firstAfter));
+    }
+    EXPECT_FALSE(lobby.table(1)->isEnabled());
 
     auto* port = lobby.window.findChild<QLineEdit*>(QStringLiteral("EditPort"));
     const QString goodPort = port->text();

@@ -9,6 +9,7 @@
 #include "core/words.h"
 #include "net/addresses/ownaddresses.h"
 #include "net/peer/peerlink.h"
+#include "records/clubaddress.h"
 #include "records/settings.h"
 #include "ui/attentionwindow.h"
 #include "ui/dialogs/dialogparts.h"
@@ -383,11 +384,13 @@ void TFTour::joinListed(int n, const TableList& list) {
         setStatus(wordText(w::LostConnectionWithServer, l));
         return;
     }
+    // The table shown at n must still be there: an empty entry, or another
+    // player's table that moved up into its place, is not joined.
+    const QString shown = tables_.tables[n].Nick;
     tables_ = list;
     const TFynTable& t = list.tables[n];
-    if (!t.occupied()) {
-        ButtonT[n]->setText(QString());
-        ButtonT[n]->setEnabled(false);
+    if (!t.occupied() || t.Nick != shown) {
+        showTables(tour_.valid());
         ShowAttention(this, wordText(w::TableGoneOrConnectionLost, l));
         return;
     }
@@ -472,7 +475,9 @@ void TFTour::ButtonUpClick() {
 }
 
 void TFTour::helpClicked() {
-    QDesktopServices::openUrl(QUrl(tour_.statPage().resolved(QUrl(QStringLiteral("/help")))));
+    // The club's help page, whose section on router port forwarding is what a
+    // table's owner needs.
+    QDesktopServices::openUrl(QUrl(clubConfig().helpUrl));
 }
 
 void TFTour::paintEvent(QPaintEvent*) {
