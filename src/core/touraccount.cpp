@@ -189,7 +189,7 @@ TableList readTableList(bool exchangeOk, const QString& reply) {
         const auto port = wire::readInteger(f.value(5));
         if (!port)
             return list;
-        t.Port = static_cast<int>(*port);
+        t.Port = static_cast<int>(qBound<qint64>(-1, *port, 1 << 20)); // no wrap-around
     }
     list.ok = true;
     return list;

@@ -509,15 +509,21 @@ TEST(WorldTournament, AccountsTableRatedGameAndTopTen) {
         },
         120000));
     ASSERT_TRUE(clubIdle());
+    // A drawn game would leave 1000 each; these two searches decide it.
     const GameResult hostResult = host.flow().result();
-    ASSERT_NE(hostResult, GameResult::Drawn) << "a drawn game: 1000 each";
-    const bool hostWon = hostResult == GameResult::Won;
+    const GameResult guestResult = guest.flow().result();
+    const auto settled = [](GameResult r) {
+        return r == GameResult::Won ? "1015" : r == GameResult::Lost ? "985" : "1000";
+    };
+    EXPECT_NE(hostResult, GameResult::Drawn);
+    EXPECT_EQ(guestResult, hostResult == GameResult::Won    ? GameResult::Lost
+                           : hostResult == GameResult::Lost ? GameResult::Won
+                                                            : GameResult::Drawn);
     EXPECT_EQ(host.flow().endReason(), GameEnd::Target); // played out, not broken off
     EXPECT_EQ(guest.flow().endReason(), GameEnd::Target);
     EXPECT_TRUE(host.told.isEmpty() && guest.told.isEmpty());
-    EXPECT_EQ(guest.flow().result(), hostWon ? GameResult::Lost : GameResult::Won);
-    EXPECT_EQ(club.ratingOf("Alpha", alphaKey), QStringList({hostWon ? "1015" : "985", "1"}));
-    EXPECT_EQ(club.ratingOf("Beta", betaKey), QStringList({hostWon ? "985" : "1015", "1"}));
+    EXPECT_EQ(club.ratingOf("Alpha", alphaKey), QStringList({settled(hostResult), "1"}));
+    EXPECT_EQ(club.ratingOf("Beta", betaKey), QStringList({settled(guestResult), "1"}));
 
     const QStringList top =
         wire::dollarRecords(club.process.send(Request::TopAccounts, {"25"}).text);
@@ -554,4 +560,29 @@ TEST(WorldTournament, TheTimeLimitLosesTheGameAndSettlesBothRatings) {
     ASSERT_TRUE(clubIdle());
     EXPECT_EQ(club.ratingOf("Host", key('H')), QStringList({"985", "1"}));
     EXPECT_EQ(club.ratingOf("Guest", key('G')), QStringList({"1015", "1"}));
+}
+
+// The one who sat down leaves the game undecided: his rating stays as
+// charged in advance (a loss), and the table's owner, whose peer left, wins.
+TEST(WorldTournament, AGameLeftUndecidedStandsAsLostAndTheOtherSideWins) {
+    Club club;
+    Side host(club), guest(club);
+    ASSERT_TRUE(club.registerAccount("Host", key('H')));
+    ASSERT_TRUE(club.registerAccount("Guest", key('G')));
+    ASSERT_TRUE(writeAccount(host.window->tourClient()->accountFilePath().section('/', 0, -2),
+                             "Host", key('H')));
+    ASSERT_TRUE(writeAccount(guest.window->tourClient()->accountFilePath().section('/', 0, -2),
+                             "Guest", key('G')));
+    host.openLobby();
+    host.createTable();
+    sitDown(host, guest, QStringLiteral("Host : 1000"));
+    ASSERT_TRUE(clubIdle());
+    guest.window->leaveGameForMenu();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !host.flow().running(); }, kWaitMs));
+    EXPECT_EQ(host.flow().endReason(), GameEnd::OpponentLost);
+    EXPECT_EQ(host.flow().result(), GameResult::Won);
+    EXPECT_EQ(host.told, QStringList{word(w::ClientInterruptedGame)});
+    ASSERT_TRUE(clubIdle());
+    EXPECT_EQ(club.ratingOf("Host", key('H')), QStringList({"1015", "1"}));
+    EXPECT_EQ(club.ratingOf("Guest", key('G')), QStringList({"985", "1"}));
 }

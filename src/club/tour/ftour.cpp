@@ -394,6 +394,10 @@ void TFTour::joinListed(int n, const TableList& list) {
         ShowAttention(this, wordText(w::TableGoneOrConnectionLost, l));
         return;
     }
+    if (t.Port < 1 || t.Port > 65535) { // nobody can listen there
+        ShowAttention(this, wordText(w::NoAccessibleGames, l));
+        return;
+    }
     state_ = State::Joining;
     pending_ = true;
     peerRating_ = t.Rating;
