@@ -7,6 +7,8 @@
 #include <QDate>
 #include <QRandomGenerator>
 
+#include <algorithm>
+
 namespace talvern::tour {
 
 namespace {
@@ -189,7 +191,7 @@ TableList readTableList(bool exchangeOk, const QString& reply) {
         const auto port = wire::readInteger(f.value(5));
         if (!port)
             return list;
-        t.Port = static_cast<int>(qBound<qint64>(-1, *port, 1 << 20)); // no wrap-around
+        t.Port = static_cast<int>(std::clamp<qint64>(*port, -1, 1 << 20)); // no wrap-around
     }
     list.ok = true;
     return list;
