@@ -190,12 +190,20 @@ TEST(Lobby, OpensByTheAccountAndListsTheTables) {
         EXPECT_EQ(panel->text(2, 1), "1");
         EXPECT_EQ(panel->text(3, 1), "0");
         lobby.window.grab().save(QStringLiteral(TALVERN_SCREENSHOT_DIR "/tour-lobby-tables.png"));
+
+        // The club stops: "Refresh" shows "No Connect" on the first table and
+        // for the place; the other tables keep what they showed.
+        club.process.terminate();
+        armAndClick(lobby.button("ButtonUp"));
+        ASSERT_TRUE(clubIdle());
+        EXPECT_EQ(lobby.table(1)->text(), word(w::NoConnect));
+        EXPECT_EQ(lobby.table(2)->text(), "Cid : 1000");
+        EXPECT_EQ(panel->text(2, 1), word(w::NoConnect));
     }
     {
         SCOPED_TRACE("club stopped");
         Lobby lobby(club.stat());
         ASSERT_TRUE(writeAccount(lobby.dir.path(), "Ann", key('A')));
-        club.process.terminate();
         notices().clear();
         ASSERT_TRUE(lobby.open());
         EXPECT_EQ(notices(), QStringList{word(w::ServerDoesNotRespond)});
@@ -244,10 +252,10 @@ TEST(AccountWindow, CreatesTheAccountAndARefusalLeavesNoFile) {
         ASSERT_TRUE(create->isEnabled());
         notices().clear();
         whenModal(&window, [&] {
+            if (c.valid)
+                window.grab().save(QStringLiteral(TALVERN_SCREENSHOT_DIR "/tour-account.png"));
             armAndClick(create);
             QTest::qWaitFor([] { return !notices().isEmpty(); }, kWaitMs);
-            if (QString(c.nick) == QLatin1String("Ann") && c.valid)
-                window.grab().save(QStringLiteral(TALVERN_SCREENSHOT_DIR "/tour-account.png"));
             window.accept();
         });
         EXPECT_EQ(window.run(), c.valid);
