@@ -6,6 +6,7 @@
 #include "app/app_test_support.h"
 #include "app/clubstartup.h"
 #include "app/mainwindow.h"
+#include "app/menuscreen.h"
 #include "club/client/clubclient.h"
 #include "club/tour/facreate.h"
 #include "club/tour/ftour.h"
@@ -417,8 +418,9 @@ struct Side {
         EXPECT_TRUE(QTest::qWaitFor([this] { return window->clubStartUp()->answered(); }, kWaitMs));
         EXPECT_EQ(QUrl(window->settings().StatUrl).port(), club.port);
     }
+    // A click on the menu screen's tournament picture.
     TFTour* openLobby() {
-        window->openTournamentLobby();
+        QTest::mouseClick(window->findChild<ClubButton*>(QStringLiteral("ImTour")), Qt::LeftButton);
         TFTour* lobby = window->tournamentLobby();
         EXPECT_TRUE(lobby);
         EXPECT_TRUE(
