@@ -71,6 +71,12 @@ void TFormTourTop10::drawList(bool ok, const QList<TFynTour>& top, qint64 player
     picture_.fill(QColor(themeColours(theme_).DialogTopColour));
     QPainter p(&picture_);
     p.drawImage(0, 0, loadPicture(QStringLiteral("GSvitokBg"), kPictureSize));
+    QFont heading = cellFont(language_, 26);
+    heading.setBold(true);
+    p.setFont(heading);
+    p.setPen(QColor(Qt::cyan));
+    p.drawText(QRect(0, 36, kPictureSize.width(), 40), Qt::AlignCenter,
+               wordText(w::TournamentTopTen, language_));
     QFont font = cellFont(language_, 15);
     font.setBold(true);
     p.setFont(font);
