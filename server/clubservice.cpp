@@ -518,8 +518,7 @@ Reply ClubService::updateRating(const Request& r) {
         return bad();
     if (!tournamentKeyOk(r["nick"], r["keyx"]))
         return dollarNo();
-    repo_.updateRating(r["nick"], *rating, *sessions, r["date2"]);
-    return dollarOk();
+    return repo_.updateRating(r["nick"], *rating, *sessions, r["date2"]) ? dollarOk() : dollarNo();
 }
 
 Reply ClubService::readPlace(const Request& r) {

@@ -96,7 +96,10 @@ public:
     // World online tournament accounts and open tables.
     virtual bool registerAccount(const TourAccount& a) = 0;
     virtual std::optional<TourAccount> findAccount(const QString& nick) = 0;
-    virtual void updateRating(const QString& nick, double rating, qint64 sessions,
+    // Stores the rating only when one game explains it: the rating moves by at
+    // most the stored rating's K (plus one for rounding halves to even) and the
+    // number of games stays or grows by one. False when refused or unknown.
+    virtual bool updateRating(const QString& nick, double rating, qint64 sessions,
                               const QString& date2) = 0;
     virtual qint64 placeOfAccount(const QString& nick) = 0;
     virtual QList<TourAccount> topAccounts(int limit) = 0;

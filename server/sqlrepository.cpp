@@ -707,12 +707,19 @@ std::optional<TourAccount> SqlRepository::findAccount(const QString& nick) {
     return a;
 }
 
-void SqlRepository::updateRating(const QString& nick, double rating, qint64 sessions,
+bool SqlRepository::updateRating(const QString& nick, double rating, qint64 sessions,
                                  const QString& date2) {
+    // One statement, so two updates at once are both checked against the row
+    // as it is. K as in the rating rule: 30 below 1500, 15 below 2400, else 10.
+    int changed = 0;
     inTransaction(Access::Write, [&](Connection& c) {
-        c.run("UPDATE tour_accounts SET rating = ?, sessions = ?, date2 = ? WHERE nick = ?",
-              {rating, sessions, date2, nick});
+        changed = c.run("UPDATE tour_accounts SET rating = ?, sessions = ?, date2 = ?"
+                        " WHERE nick = ? AND (sessions = ? OR sessions + 1 = ?)"
+                        " AND ABS(rating - ?) <= (CASE WHEN rating < 1500 THEN 31"
+                        " WHEN rating < 2400 THEN 16 ELSE 11 END)",
+                        {rating, sessions, date2, nick, sessions, sessions, rating});
     });
+    return changed == 1;
 }
 
 qint64 SqlRepository::placeOfAccount(const QString& nick) {

@@ -67,7 +67,7 @@ public:
 
     bool registerAccount(const TourAccount& a) override;
     std::optional<TourAccount> findAccount(const QString& nick) override;
-    void updateRating(const QString& nick, double rating, qint64 sessions,
+    bool updateRating(const QString& nick, double rating, qint64 sessions,
                       const QString& date2) override;
     qint64 placeOfAccount(const QString& nick) override;
     QList<TourAccount> topAccounts(int limit) override;

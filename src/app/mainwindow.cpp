@@ -502,6 +502,8 @@ void MainWindow::clubButtonClicked(const QString& control) {
         clubStart_->openHelp();
     } else if (control == QLatin1String("ImAc")) {
         openAccountWindow(false);
+    } else if (control == QLatin1String("ImTour")) {
+        openTournamentLobby();
     }
 }
 
@@ -696,6 +698,7 @@ void MainWindow::showHistory() {
 void MainWindow::onGameOver(GameResult result) {
     updateStatusPanel();
     applyGameCommands();
+    settleWorldTournament(result);
     tellHowTheGameEnded();
     recordNetworkTournamentEnd(result);
     const std::optional<TournamentOutcome> outcome = recordTournamentEnd(result);

@@ -37,6 +37,8 @@ class Canvas;
 class GameScreen;
 class TFormOpt;
 class TFormTable;
+class TFTour;
+class TourClient;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -110,6 +112,12 @@ public:
     void showNetworkGames();
     void showScore();
     void showAbout();
+    // The world tournament: the lobby (the ImTour picture), its account.
+    void openTournamentLobby();
+    TFTour* tournamentLobby() const { return lobby_; }
+    TourClient* tourClient();
+    // The world tournament's five minutes, shortened by tests.
+    void setWorldTimeLimitMsForTests(int ms) { worldTimeLimitMs_ = ms; }
 
 Q_SIGNALS:
     void menuScreenShown();
@@ -175,6 +183,8 @@ private:
     void showGameScreen(const GameSetup& setup);
     void leaveToMenu(bool ask);
     void onGameOver(GameResult result);
+    void startWorldTournamentGame(TFTour* lobby);
+    void settleWorldTournament(GameResult result);
     void onPassed(int side);
     void onDrawOffered();
     void notify(const QString& text);
@@ -219,6 +229,9 @@ private:
     GameScreen* game_ = nullptr;
     TFormOpt* formOpt_ = nullptr;
     TFormTable* formTable_ = nullptr;
+    TourClient* tour_ = nullptr;
+    TFTour* lobby_ = nullptr;
+    int worldTimeLimitMs_ = 5 * 60 * 1000;
 
     GameSession* session_ = nullptr;
     BoardPicture picture_;

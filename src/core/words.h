@@ -405,6 +405,13 @@ inline constexpr Word SavedGameBadDigit{-1, {": only 0, 1 or 2 may stand here.",
 inline constexpr Word NoConnect{-1, {"No Connect", "Нет связи", "Keine Verbindung", "Pas de connexion"}};
 inline constexpr Word NoConnectNotice{-1, {"No Connect!", "Нет связи!", "Keine Verbindung!", "Pas de connexion!"}};
 inline constexpr Word SavedGameUnreadable{-1, {"The saved game cannot be read.", "Сохранённую игру невозможно прочитать.", "Das gespeicherte Spiel kann nicht gelesen werden.", "La partie enregistrée ne peut pas être lue."}};
+// The world tournament.
+inline constexpr Word NoConnect{-1, {"No Connect", "Нет связи", "Keine Verbindung", "Pas de connexion"}};
+inline constexpr Word TournamentTopTen{-1, {"Tournament Top Ten", "Десятка лучших турнира", "Turnier-Top-Ten", "Top Ten du tournoi"}};
+inline constexpr Word TopTenButton{-1, {"Top 10", "Топ 10", "Top 10", "Top 10"}};
+inline constexpr Word TablePortInvalid{-1, {"The table needs a port from 1 to 65535!", "Для стола нужен порт от 1 до 65535!", "Der Tisch braucht einen Port von 1 bis 65535!", "La table a besoin d`un port de 1 à 65535 !"}};
+inline constexpr Word TableAddressMissing{-1, {"Choose one of your addresses for the table!", "Выберите один из своих адресов для стола!", "Wählen Sie eine Ihrer Adressen für den Tisch!", "Choisissez une de vos adresses pour la table !"}};
+inline constexpr Word WorldTournamentTitle{-1, {"WORLD ONLINE TOURNAMENT", "МИРОВОЙ ОНЛАЙН-ТУРНИР", "WELTWEITES ONLINE-TURNIER", "TOURNOI MONDIAL EN LIGNE"}};
 // clang-format on
 } // namespace w
 

@@ -410,6 +410,42 @@ TEST_P(Club, TournamentAccountRatingPlaceAndTopTen) {
     EXPECT_EQ(numberAfterLastDollar(club->send(Request::CountAccounts, {"25"}).text), 2);
 }
 
+// The server keeps only what one game explains: a step of at most K (one more
+// for rounding halves to even) and the number of games the same or one more.
+TEST_P(Club, RatingUpdateMovesByOneGameAtMost) {
+    start();
+    const auto registerAt = [&](const QString& nick, const QString& rating) {
+        return okAfterLastDollar(
+            club->send(Request::RegisterAccount, {"25", nick, "1-001", "Riga", "M", "h@h.lv", Key1,
+                                                  "1.1.2025", rating, "4", "0", "0", "0", "#"})
+                .text);
+    };
+    struct Case {
+        const char* start;    // stored rating (4 games stored)
+        const char* rating;   // posted
+        const char* sessions; // posted
+        bool kept;
+    };
+    const Case cases[] = {
+        {"1000", "985", "5", true},   {"1000", "1031", "5", true},  {"1000", "1032", "5", false},
+        {"1000", "968", "4", false},  {"1000", "1015", "4", true},  {"1000", "1015", "6", false},
+        {"1000", "1015", "3", false}, {"1000", "3000", "5", false}, {"1600", "1616", "5", true},
+        {"1600", "1617", "5", false}, {"2400", "2411", "5", true},  {"2400", "2388", "5", false},
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        const QString nick = QStringLiteral("Player%1").arg(i++);
+        ASSERT_TRUE(registerAt(nick, c.start));
+        const bool ok = okAfterLastDollar(
+            club->send(Request::UpdateRating, {"25", nick, Key1, c.rating, c.sessions, "2.1.2025"})
+                .text);
+        EXPECT_EQ(ok, c.kept) << c.start << " -> " << c.rating << " in " << c.sessions;
+        const QString stored = splitFields(
+            *dollarPayload(club->send(Request::ReadAccount, {"25", nick, Key1}).text, u'*'))[2];
+        EXPECT_EQ(stored, QString::fromLatin1(c.kept ? c.rating : c.start)) << c.rating;
+    }
+}
+
 TEST_P(Club, TablesAreListedUntilRemovedOrTooOld) {
     start("[limits]\ntable_ttl_seconds=2\n");
     ASSERT_TRUE(okAfterLastDollar(
