@@ -37,6 +37,7 @@ class Canvas;
 class GameScreen;
 class TFormOpt;
 class TFormTable;
+class RatedGame;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -108,6 +109,10 @@ public:
     void showNetworkGames();
     void showScore();
     void showAbout();
+    // A game for the global rating for the logged-in member (the account
+    // window's "Play global rating" and the members table's club slot).
+    void startRatedGame();
+    RatedGame* ratedGame() const { return rated_; }
 
 Q_SIGNALS:
     void menuScreenShown();
@@ -158,6 +163,14 @@ private:
     void showPlayerInfo(const TPlayerRecord& record, QWidget* parent);
     const TPlayerRecord& currentPlayer() const;
     void openInformation(int page);
+
+    // The club member's game for the global rating.
+    void createRatedGame();
+    void onRatedGameReady();
+    void onRatedGameFailed();
+    void finishRatedGame(GameResult result);
+    void abandonRatedGame();
+    void showClubSlot();
 
     // Games against a person at another program.
     void startNetworkGame(GameKind kind);
@@ -217,6 +230,7 @@ private:
     GameScreen* game_ = nullptr;
     TFormOpt* formOpt_ = nullptr;
     TFormTable* formTable_ = nullptr;
+    RatedGame* rated_ = nullptr;
 
     GameSession* session_ = nullptr;
     BoardPicture picture_;
