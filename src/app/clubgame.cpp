@@ -23,7 +23,7 @@ void MainWindow::createRatedGame() {
     connect(formTable_, &TFormTable::clubSlotChosen, this, &MainWindow::startRatedGame);
     connect(formTable_, &TFormTable::clubInfoRequested, this, [this] {
         rated_->readForInfo(
-            [this](const TPlayerRecord& record) { showPlayerInfo(record, formTable_); });
+            [this](const TPlayerRecord& record) { showPlayerInfo(record, formTable_, kClubSlot); });
     });
 }
 

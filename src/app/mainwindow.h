@@ -160,7 +160,7 @@ private:
     std::optional<TournamentOutcome> recordTournamentEnd(GameResult result);
     void abandonTournamentGame();
     void showTop10Message(const TournamentOutcome& outcome);
-    void showPlayerInfo(const TPlayerRecord& record, QWidget* parent);
+    void showPlayerInfo(const TPlayerRecord& record, QWidget* parent, int slot = 0);
     const TPlayerRecord& currentPlayer() const;
     void openInformation(int page);
 

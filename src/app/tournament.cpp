@@ -144,8 +144,9 @@ const TPlayerRecord& MainWindow::currentPlayer() const {
     return records_.club().slots[inSlot ? s.slot : kNewPlayerSlot];
 }
 
-void MainWindow::showPlayerInfo(const TPlayerRecord& record, QWidget* parent) {
+void MainWindow::showPlayerInfo(const TPlayerRecord& record, QWidget* parent, int slot) {
     TFormInfo info(parent);
+    info.setSlot(slot);
     info.setPlayer(statisticsOf(record));
     info.showPage(3, settings_.Theme, settings_.Language);
 }
