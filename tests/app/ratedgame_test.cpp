@@ -106,6 +106,11 @@ void once(std::function<bool()> pred, std::function<void()> action) {
     });
 }
 
+void saveShot(const QImage& image, const char* name) {
+    QDir().mkpath(QStringLiteral(TALVERN_SCREENSHOT_DIR));
+    image.save(QStringLiteral(TALVERN_SCREENSHOT_DIR "/%1.png").arg(QLatin1String(name)));
+}
+
 TFynGame statisticsOn(ClubProcess& club) {
     const auto g =
         member::readStatisticsReply(club.send(Request::ReadStats, {"Ann", "pass1"}).text);
@@ -159,6 +164,18 @@ struct Window {
                             config.timeoutMs + ClubClient::instance().timeLimitMs() + 5000));
     }
     ClubAccount& account() { return window->clubStartUp()->account(); }
+    QWidget* accountIcon() { return window->findChild<QWidget*>(QStringLiteral("ImAc")); }
+    // The account icon as the menu shows it, at each change of state.
+    void saveAccountIcons() {
+        saveShot(accountIcon()->grab().toImage(), "account-icon-loggedin");
+        QObject::connect(&account(), &ClubAccount::stateChanged, window.get(),
+                         [this](ClubState state) {
+                             if (state != ClubState::LoggedIn)
+                                 saveShot(accountIcon()->grab().toImage(),
+                                          state == ClubState::RatedPlay ? "account-icon-rated"
+                                                                        : "account-icon-loggedout");
+                         });
+    }
     TFormTable* table() { return window->membersTable(); }
 
     // The members table with the club slot chosen; back once the table closed.
@@ -235,6 +252,7 @@ TEST(RatedGame, TheClubSlotShowsTheMemberAndHisStatistics) {
         [&](QWidget* modal) {
             if (auto* table = qobject_cast<TFormTable*>(modal)) {
                 caption = table->findChild<QAbstractButton*>(QStringLiteral("CButton5"))->text();
+                saveShot(table->grab().toImage(), "members-table-club");
                 press(modal, "CButtonE");
             } else if (auto* info = qobject_cast<TFormInfo*>(modal)) {
                 title = info->windowTitle();
@@ -325,6 +343,7 @@ TEST(RatedGame, AStoppedClubLeavesTheLossAndLogsTheMemberOut) {
     ASSERT_TRUE(club.start()) << qPrintable(club.process.log());
     Window w(club.port);
     Notices notices;
+    w.saveAccountIcons();
     w.chooseClubSlot();
     ASSERT_TRUE(w.window->gameShown());
     club.process.terminate();
