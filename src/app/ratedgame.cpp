@@ -2,12 +2,11 @@
 
 #include "gameoutcome.h"
 
+#include "club/client/boardrequests.h"
 #include "club/client/clubaccount.h"
-#include "club/client/clubclient.h"
 #include "club/client/memberrequests.h"
 #include "core/ratedplay.h"
 #include "core/textcipher.h"
-#include "core/wire.h"
 #include "core/words.h"
 #include "ui/attentionwindow.h"
 #include "ui/sound/sound.h"
@@ -140,20 +139,17 @@ void RatedGame::readBalanceBeforeEntry() {
 // The club's entry carries the member's password: the club places it only
 // for the member himself and grants the award for the place.
 void RatedGame::sendEntry(qint64 balanceBefore) {
-    const QStringList values = rated::memberEntryValues(account_.member(), cycleScore_);
-    ClubClient::instance().send(boardPage(), clubrequests::Request::WriteMemberEntry, values, this,
-                                [this, balanceBefore](const ClubReply& reply) {
-                                    const qint64 place =
-                                        reply.ok ? wire::numberAfterLastDollar(reply.text) : -1;
-                                    if (place > 0) {
-                                        showPlace(int(place), balanceBefore);
-                                        return;
-                                    }
-                                    const QString line =
-                                        wordText(w::UnableToWriteResult, settings_.Language);
-                                    if (askRepeat(line))
-                                        sendEntry(balanceBefore);
-                                });
+    club::writeMemberEntry(
+        boardPage(), rated::cycleEntry(account_.member(), cycleScore_), account_.member().Pw, this,
+        [this, balanceBefore](const club::Result<qint64>& r) {
+            if (r.ok && r.value > 0) {
+                showPlace(int(r.value), balanceBefore);
+                return;
+            }
+            const QString line = wordText(w::UnableToWriteResult, settings_.Language);
+            if (askRepeat(line))
+                sendEntry(balanceBefore);
+        });
 }
 
 void RatedGame::showPlace(int place, qint64 balanceBefore) {

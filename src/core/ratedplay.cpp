@@ -57,17 +57,17 @@ TFynGame statisticsAfterGame(const TFynGame& before, const TPlayerRecord& slot) 
     return g;
 }
 
-QStringList memberEntryValues(const TFynUser& m, int cycleScore) {
-    return {QString::number(kClubBoard),
-            m.Nick,
-            m.Pw,
-            m.City,
-            m.Country2,
-            QString::number(cycleScore),
-            QString(m.Sex),
-            QLatin1String(kEntryVersion),
-            QStringLiteral("#"),
-            QStringLiteral("#")};
+TFynRecord cycleEntry(const TFynUser& m, int cycleScore) {
+    TFynRecord e;
+    e.GID = recordboard::ClubResults;
+    e.Nick = m.Nick;
+    e.City = m.City;
+    e.Country = m.Country2;
+    e.Score = cycleScore;
+    e.R07 = QString(m.Sex);
+    e.R08 = QLatin1String(recordboard::FamilyVersion);
+    e.R10 = QStringLiteral("#");
+    return e;
 }
 
 } // namespace talvern::rated

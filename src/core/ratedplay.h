@@ -5,6 +5,7 @@
 // writes, and the player record the game plays with.
 
 #include "core/clubmember.h"
+#include "core/recordboard.h"
 #include "core/records.h"
 
 #include <QString>
@@ -12,10 +13,6 @@
 
 namespace talvern::rated {
 
-// The club board that receives a completed cycle's score.
-inline constexpr int kClubBoard = 325;
-// The program family version every board entry carries.
-inline constexpr char kEntryVersion[] = "4.0";
 inline constexpr int kCycleGames = 10;
 
 // The statistics as written before the game: one more game, lost, in the
@@ -34,8 +31,8 @@ TPlayerRecord clubSlotRecord(const TFynGame& statistics, const QString& nick);
 // the cycle counters.
 TFynGame statisticsAfterGame(const TFynGame& before, const TPlayerRecord& slot);
 
-// The values of the member's board entry in the catalog's order (board,
-// nick, pw, city, country, score, sex, version, two free fields "#").
-QStringList memberEntryValues(const TFynUser& member, int cycleScore);
+// The cycle's entry on the club board: the member's nickname, city,
+// country code and sex, the cycle score, empty free fields.
+TFynRecord cycleEntry(const TFynUser& member, int cycleScore);
 
 } // namespace talvern::rated

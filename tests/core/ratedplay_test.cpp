@@ -1,7 +1,6 @@
 // The statistics around a game for the global rating and the cycle's entry
 // on the club board, as tables of cases.
 
-#include "core/clubrequests.h"
 #include "core/ratedplay.h"
 
 #include <gtest/gtest.h>
@@ -108,26 +107,19 @@ TEST(RatedPlay, TheClubSlotRecord) {
               std::tuple(12, 3, 1, 4, -3, 2, 2, 1, 1, 1));
 }
 
-// The entry goes out as the club's member entry (with the password) and the
-// club recognises it as such.
-TEST(RatedPlay, TheCycleEntryIsTheMemberEntryOfTheClubBoard) {
+TEST(RatedPlay, TheCycleEntryOfTheClubBoard) {
     TFynUser m;
     m.Nick = QStringLiteral("Ann");
     m.Pw = QStringLiteral("pass1");
     m.City = QStringLiteral("Moscow");
+    m.Country1 = QStringLiteral("Russia");
     m.Country2 = QStringLiteral("1-001");
     m.Sex = u'W';
-    using namespace clubrequests;
-    const auto body =
-        buildRequestBody(entry(Request::WriteMemberEntry), rated::memberEntryValues(m, -4));
-    ASSERT_TRUE(body);
-    const Recognised r = recognise(Page::TopTen, *body);
-    ASSERT_EQ(r.outcome, Recognised::Outcome::Ok);
-    EXPECT_EQ(r.request->id, Request::WriteMemberEntry);
-    EXPECT_EQ(r.values.value(QStringLiteral("gid")), QStringLiteral("325"));
-    EXPECT_EQ(r.values.value(QStringLiteral("pw")), QStringLiteral("pass1"));
-    EXPECT_EQ(r.values.value(QStringLiteral("country")), QStringLiteral("1-001"));
-    EXPECT_EQ(r.values.value(QStringLiteral("score")), QStringLiteral("-4"));
-    EXPECT_EQ(r.values.value(QStringLiteral("R7")), QStringLiteral("W"));
-    EXPECT_EQ(r.values.value(QStringLiteral("R8")), QStringLiteral("4.0"));
+    const TFynRecord e = rated::cycleEntry(m, -4);
+    EXPECT_EQ(e.GID, 325);
+    EXPECT_EQ(e.Score, -4);
+    EXPECT_EQ(std::tuple(e.Nick, e.City, e.Country, e.R07, e.R08, e.R09, e.R10),
+              std::tuple(QStringLiteral("Ann"), QStringLiteral("Moscow"), QStringLiteral("1-001"),
+                         QStringLiteral("W"), QStringLiteral("4.0"), QStringLiteral("#"),
+                         QStringLiteral("#")));
 }
