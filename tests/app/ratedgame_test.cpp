@@ -12,6 +12,7 @@
 #include "club/client/clubclient.h"
 #include "club/client/userfile.h"
 #include "club/formtable.h"
+#include "core/textcipher.h"
 #include "core/words.h"
 #include "records/clubaddress.h"
 #include "server/clubprocess.h"
@@ -24,9 +25,11 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -378,4 +381,43 @@ TEST(RatedGame, AStoppedClubLeavesTheLossAndLogsTheMemberOut) {
     EXPECT_TRUE(notices.lines.contains(QStringLiteral("Could not connect to server!")));
     EXPECT_EQ(captionAfter, wordText(w::Freey, 0));
     EXPECT_FALSE(enabledAfter);
+}
+
+// A club that takes the connection and never answers: the rated game gives
+// up after the client's time limit, says so and logs the member out.
+TEST(RatedGame, ASilentClubCostsOneTimeLimit) {
+    Club club;
+    ASSERT_TRUE(club.start()) << qPrintable(club.process.log());
+    Window w(club.port);
+    Notices notices;
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    QList<QTcpSocket*> held; // accepted and left unanswered
+    QObject::connect(&silent, &QTcpServer::newConnection,
+                     [&] { held << silent.nextPendingConnection(); });
+    const QString page =
+        QStringLiteral("http://127.0.0.1:%1/club/account").arg(silent.serverPort());
+    w.window->settings().AccountPath = EncipherText(page.toUtf8(), keywords::AccountPath);
+    QElapsedTimer clock;
+    qint64 waited = -1;
+    answering(
+        [&](QWidget* modal) {
+            auto* table = qobject_cast<TFormTable*>(modal);
+            if (!table)
+                return;
+            clock.start();
+            press(modal, "CButton5");
+            once([&] { return w.account().state() == ClubState::LoggedOut; },
+                 [&, table] {
+                     waited = clock.elapsed();
+                     table->reject();
+                 });
+        },
+        [&] { w.window->openMembersTable(); });
+    EXPECT_FALSE(held.isEmpty());
+    EXPECT_GE(waited, 0);
+    EXPECT_TRUE(notices.lines.contains(QStringLiteral("Could not connect to server!")));
+    EXPECT_FALSE(w.window->gameShown());
+    std::printf("rated game begin against a silent club: gave up after %lld ms\n",
+                static_cast<long long>(waited));
 }
