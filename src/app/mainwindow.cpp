@@ -7,8 +7,10 @@
 #include "loadrefusal.h"
 #include "menuscreen.h"
 
+#include "club/account/accountwindow.h"
 #include "club/client/clubaccount.h"
 #include "core/cp1251.h"
+#include "core/textcipher.h"
 #include "core/words.h"
 #include "records/atomicfile.h"
 #include "ui/animatedpicture.h"
@@ -494,7 +496,18 @@ void MainWindow::clubButtonClicked(const QString& control) {
         QDesktopServices::openUrl(QUrl(clubStart_->storeLink()));
     } else if (control == QLatin1String("ImHelp")) {
         clubStart_->openHelp();
+    } else if (control == QLatin1String("ImAc")) {
+        openAccountWindow(false);
     }
+}
+
+void MainWindow::openAccountWindow(bool allowRatedPlay) {
+    const QUrl page(QString::fromUtf8(DecipherText(settings_.AccountPath, keywords::AccountPath)));
+    account::TFAcc1 window(clubStart_->account(), page, folder_.path, settings_.Language,
+                           settings_.Theme, this);
+    window.setRatedPlayAllowed(allowRatedPlay);
+    window.exec();
+    ShowClubButtons(menuShown_);
 }
 
 void MainWindow::pointerMovedOverWindow(QPoint pos) {

@@ -65,6 +65,8 @@ public:
     TFormTable* membersTable() const { return formTable_; }
     const LocalRecords& records() const { return records_; }
     ClubStartUp* clubStartUp() const { return clubStart_; }
+    // The account window, modal; allowRatedPlay lets "Play global rating" be ticked.
+    void openAccountWindow(bool allowRatedPlay);
     // True when the records files stopped the start-up; the program then ends.
     bool refusedRecords() const { return refusedRecords_; }
 

@@ -401,6 +401,9 @@ inline constexpr Word SavedGameLine{-1, {"Line ", "Строка ", "Zeile ", "Li
 inline constexpr Word SavedGamePlace{-1, {", place ", ", место ", ", Stelle ", ", position "}};
 inline constexpr Word SavedGameShortLine{-1, {": fewer than eight digits.", ": меньше восьми цифр.", ": weniger als acht Ziffern.", " : moins de huit chiffres."}};
 inline constexpr Word SavedGameBadDigit{-1, {": only 0, 1 or 2 may stand here.", ": здесь допустимы только 0, 1 или 2.", ": hier darf nur 0, 1 oder 2 stehen.", " : seuls 0, 1 ou 2 sont permis ici."}};
+// The account window when the club did not answer.
+inline constexpr Word NoConnect{-1, {"No Connect", "Нет связи", "Keine Verbindung", "Pas de connexion"}};
+inline constexpr Word NoConnectNotice{-1, {"No Connect!", "Нет связи!", "Keine Verbindung!", "Pas de connexion!"}};
 inline constexpr Word SavedGameUnreadable{-1, {"The saved game cannot be read.", "Сохранённую игру невозможно прочитать.", "Das gespeicherte Spiel kann nicht gelesen werden.", "La partie enregistrée ne peut pas être lue."}};
 // clang-format on
 } // namespace w

@@ -1,0 +1,374 @@
+// The account window and the profile editor against the real talvern-club
+// on 127.0.0.1 with a fresh database: real widgets on the offscreen
+// platform, real requests.
+
+#include "club_test_support.h"
+#include "support/widgets.h"
+
+#include "club/account/accountwindow.h"
+#include "club/account/avatars.h"
+#include "club/account/profileeditor.h"
+#include "club/account/tabs.h"
+#include "club/client/clubaccount.h"
+#include "club/client/clubclient.h"
+#include "core/words.h"
+#include "net/http/asynchttp.h"
+#include "ui/attentionwindow.h"
+#include "ui/styledbutton.h"
+
+#include <QBuffer>
+#include <QCheckBox>
+#include <QLabel>
+#include <QTcpServer>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <memory>
+
+using namespace talvern;
+using namespace talvern::account;
+using namespace talvern::testing;
+using talvern::testsupport::armAndClick;
+using talvern::testsupport::child;
+
+namespace {
+
+// Answers every transfer question with Yes while it lives, counting them.
+class QuestionAnswerer : public QObject {
+public:
+    QuestionAnswerer() {
+        connect(&timer_, &QTimer::timeout, this, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || box->objectName() != QLatin1String("TransferQuestion"))
+                return;
+            ++asked;
+            box->button(QMessageBox::Yes)->click();
+        });
+        timer_.start(2);
+    }
+    int asked = 0;
+
+private:
+    QTimer timer_;
+};
+
+QByteArray jpeg(int w, int h, const char* format = "JPEG") {
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(QColor(40, 120, 200));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format, 80);
+    return bytes;
+}
+
+// Types text key by key (QTest's key clicks know only ASCII).
+void typeText(QWidget* target, const QString& text) {
+    for (QChar c : text) {
+        const int key = c.toUpper().unicode();
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(target, &release);
+    }
+}
+
+class AccountWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(club_.start()) << qPrintable(club_.log());
+        page_ = accountPage(club_.port());
+        setAttentionSinkForTests([this](const QStringList& l) { notices_ << l.value(0); });
+        account_ = std::make_unique<ClubAccount>(dir_.filePath(QStringLiteral("FynUser.fyn")));
+    }
+    void TearDown() override { setAttentionSinkForTests({}); }
+
+    void member(const QString& nick, const QString& pw, qint64 fyns = 0) {
+        ASSERT_EQ(create(page_, newMember(nick, pw)), 0);
+        if (fyns)
+            club_.query(QStringLiteral("UPDATE members SET balance = ? WHERE nick = ?"),
+                        {fyns, nick});
+    }
+    qint64 balance(const QString& nick) {
+        return club_.query(QStringLiteral("SELECT balance FROM members WHERE nick = ?"), {nick})
+            .toLongLong();
+    }
+    std::unique_ptr<TFAcc1> open(const QUrl& page) {
+        auto w = std::make_unique<TFAcc1>(*account_, page, dir_.path(), 0, 0);
+        w->show();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return w->openingDone(); }, 20000));
+        return w;
+    }
+    // Logs in through "My account" as a person does.
+    void logIn(TFAcc1& w, const QString& nick, const QString& pw) {
+        auto* tab = w.page(0);
+        QTest::keyClicks(child<QLineEdit>(*tab, "Edit1"), nick);
+        QTest::keyClicks(child<QLineEdit>(*tab, "Edit2"), pw);
+        armAndClick(child<StyledButton>(*tab, "Button2"));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return account_->loggedIn() && !w.context().busy(); }, 20000));
+    }
+    void transfer(TFAcc1& w, int amount, const QString& to) {
+        w.tabs()->setCurrentIndex(3);
+        auto* tab = w.page(3);
+        child<QSpinBox>(*tab, "SpinFynsAddUs")->setValue(amount);
+        auto* edit = child<QLineEdit>(*tab, "EditFynsAddUs");
+        edit->clear();
+        QTest::keyClicks(edit, to);
+        armAndClick(child<StyledButton>(*tab, "ButtonFynsAddUs"));
+    }
+
+    ClubProcess club_{Db::Sqlite};
+    QUrl page_;
+    QTemporaryDir dir_;
+    std::unique_ptr<ClubAccount> account_;
+    QStringList notices_;
+};
+
+TEST_F(AccountWindowTest, FieldLampsFollowWhatIsTyped) {
+    auto w = open(page_);
+    auto* tab = static_cast<AccountTab*>(w->page(0));
+    struct Case {
+        const char* edit;
+        Field field;
+        const char16_t* typed;
+        const char16_t* kept; // what the typing filter lets through
+        Lamp lamp;
+    } cases[] = {
+        {"Edit1", Field::Nick, u"Ab", u"Ab", Lamp::Green},
+        {"Edit1", Field::Nick, u"A", u"A", Lamp::Red},
+        {"Edit1", Field::Nick, u"Иван", u"Иван", Lamp::Red},
+        {"Edit1", Field::Nick, u"Ann Lee", u"AnnLee", Lamp::Green},
+        {"Edit4", Field::City, u"Москва", u"Москва", Lamp::Yellow},
+        {"Edit5", Field::EMail, u"@mail.org", u"@mail.org", Lamp::Red},
+        {"Edit5", Field::EMail, u"me@", u"me@", Lamp::Red},
+        {"Edit5", Field::EMail, u"me@яmail.org", u"me@mail.org", Lamp::Green},
+        {"Edit2", Field::Password, u"abc", u"abc", Lamp::Red},
+        {"Edit2", Field::Password, u"abcdefghijklm", u"abcdefghijkl", Lamp::Green},
+    };
+    for (const Case& c : cases) {
+        auto* edit = child<QLineEdit>(*tab, c.edit);
+        edit->clear();
+        typeText(edit, QString::fromUtf16(c.typed));
+        EXPECT_EQ(edit->text(), QString::fromUtf16(c.kept)) << c.edit;
+        EXPECT_EQ(tab->lamp(c.field), c.lamp) << qPrintable(QString::fromUtf16(c.typed));
+    }
+    // Cyrillic city, green nickname, password and e-mail: an account may be created.
+    child<QLineEdit>(*tab, "Edit1")->clear();
+    QTest::keyClicks(child<QLineEdit>(*tab, "Edit1"), QStringLiteral("Ann"));
+    EXPECT_TRUE(child<StyledButton>(*tab, "Button1")->isEnabled());
+    child<QLineEdit>(*tab, "Edit2")->clear();
+    QTest::keyClicks(child<QLineEdit>(*tab, "Edit2"), QStringLiteral("abc"));
+    EXPECT_FALSE(child<StyledButton>(*tab, "Button1")->isEnabled());
+    EXPECT_FALSE(child<StyledButton>(*tab, "Button2")->isEnabled());
+}
+
+TEST_F(AccountWindowTest, CreatesLogsInAndShowsResultsAndTopTen) {
+    member(QStringLiteral("Bob"), QStringLiteral("bobpass"));
+    auto w = open(page_);
+    auto* tab = w->page(0);
+    QTest::keyClicks(child<QLineEdit>(*tab, "Edit1"), QStringLiteral("Ann"));
+    QTest::keyClicks(child<QLineEdit>(*tab, "Edit2"), QStringLiteral("annpass"));
+    QTest::keyClicks(child<QLineEdit>(*tab, "Edit4"), QStringLiteral("Moscow"));
+    QTest::keyClicks(child<QLineEdit>(*tab, "Edit5"), QStringLiteral("ann@example.org"));
+    armAndClick(child<StyledButton>(*tab, "Button1"));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !notices_.isEmpty() && !w->context().busy(); }, 20000));
+    EXPECT_EQ(notices_.value(0), wordText(w::AccountCreated, 0));
+    EXPECT_EQ(account_->state(), ClubState::LoggedIn);
+    EXPECT_EQ(w->context().memberCount, 2);
+    const QStringList results = static_cast<ResultsTab*>(w->page(1))->values();
+    ASSERT_EQ(results.size(), 16);
+    EXPECT_EQ(results[1], QLatin1String("Ann"));
+    EXPECT_EQ(results[2], QLatin1String("0,000"));
+
+    // Sign out, then in again with a wrong password: kept logged out.
+    armAndClick(child<StyledButton>(*tab, "Button2"));
+    EXPECT_EQ(account_->state(), ClubState::LoggedOut);
+    EXPECT_TRUE(static_cast<ResultsTab*>(w->page(1))->values().isEmpty());
+    auto* pw = child<QLineEdit>(*tab, "Edit2");
+    pw->clear();
+    QTest::keyClicks(pw, QStringLiteral("wrongpw"));
+    notices_.clear();
+    armAndClick(child<StyledButton>(*tab, "Button2"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !notices_.isEmpty(); }, 20000));
+    EXPECT_EQ(notices_.value(0), wordText(w::LoginFailed, 0));
+    EXPECT_EQ(account_->state(), ClubState::LoggedOut);
+}
+
+TEST_F(AccountWindowTest, RatedPlayIsAllowedOnlyWhenAskedForAndLockedDuringAGame) {
+    member(QStringLiteral("Ann"), QStringLiteral("annpass"));
+    auto w = open(page_);
+    logIn(*w, QStringLiteral("Ann"), QStringLiteral("annpass"));
+    auto* rated = child<QCheckBox>(*w->page(0), "CheckBox2");
+    EXPECT_FALSE(rated->isEnabled());
+    w->setRatedPlayAllowed(true);
+    EXPECT_TRUE(rated->isEnabled());
+    int requested = 0;
+    QObject::connect(w.get(), &TFAcc1::ratedPlayRequested, [&] { ++requested; });
+    rated->click();
+    EXPECT_EQ(account_->state(), ClubState::RatedPlay);
+    w->setRatedGameLocked(true);
+    for (QWidget* c : w->page(0)->findChildren<QWidget*>())
+        if (c->parentWidget() == w->page(0) && c->objectName() != QLatin1String("Star"))
+            EXPECT_FALSE(c->isEnabled()) << qPrintable(c->objectName());
+    w->setRatedGameLocked(false);
+    w->accept();
+    EXPECT_EQ(requested, 1);
+}
+
+TEST_F(AccountWindowTest, TransferMovesFynsOnceEvenWhenConfirmedTwiceQuickly) {
+    member(QStringLiteral("Ann"), QStringLiteral("annpass"), 50);
+    member(QStringLiteral("Bob"), QStringLiteral("bobpass"));
+    auto w = open(page_);
+    logIn(*w, QStringLiteral("Ann"), QStringLiteral("annpass"));
+    EXPECT_EQ(account_->member().R04, 50);
+    QuestionAnswerer yes;
+    transfer(*w, 20, QStringLiteral("Bob"));
+    // A second press at once, while the first transfer is under way.
+    armAndClick(child<StyledButton>(*w->page(3), "ButtonFynsAddUs"));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !notices_.isEmpty() && !w->context().busy(); }, 20000));
+    QTest::qWait(200); // room for a second transfer, if one had started
+    EXPECT_EQ(yes.asked, 1);
+    EXPECT_EQ(notices_, QStringList{wordText(w::TransferSuccessful, 0)});
+    EXPECT_EQ(balance(QStringLiteral("Ann")), 30);
+    EXPECT_EQ(balance(QStringLiteral("Bob")), 20);
+    EXPECT_EQ(account_->member().R04, 30);
+
+    // An unknown nickname: nothing moves.
+    notices_.clear();
+    transfer(*w, 5, QStringLiteral("Nobody"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !notices_.isEmpty(); }, 20000));
+    EXPECT_EQ(notices_.value(0), wordText(w::NoMemberWithNick, 0));
+    EXPECT_EQ(balance(QStringLiteral("Ann")), 30);
+    EXPECT_EQ(account_->member().R04, 30);
+}
+
+TEST_F(AccountWindowTest, ProfileWithSeparatorsIsWrittenAndReadBack) {
+    member(QStringLiteral("Ann"), QStringLiteral("annpass"));
+    auto w = open(page_);
+    logIn(*w, QStringLiteral("Ann"), QStringLiteral("annpass"));
+    {
+        TFAcc2 editor(w->context());
+        auto* about = child<QLineEdit>(editor, "EditAbout");
+        QTest::keyClicks(about, QStringLiteral("a$b~c"));
+        QTest::keyClicks(child<QLineEdit>(editor, "EditWebSite"), QStringLiteral("https://x.org"));
+        auto* update = child<StyledButton>(editor, "ButtonOkI");
+        ASSERT_TRUE(update->isEnabled());
+        armAndClick(update);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return account_->member().Info.About == QLatin1String("a b c"); }, 20000));
+        EXPECT_FALSE(update->isEnabled());
+    }
+    for (int lang = 0; lang < 4; ++lang) {
+        w->context().language = lang;
+        TFAcc2 e(w->context());
+        EXPECT_EQ(child<StyledButton>(e, "ButtonCancel")->text(), QStringLiteral("Закрыть"));
+    }
+    TFAcc2 again(w->context());
+    EXPECT_EQ(child<QLineEdit>(again, "EditAbout")->text(), QLatin1String("a b c"));
+    EXPECT_EQ(child<QLineEdit>(again, "EditWebSite")->text(), QLatin1String("https://x.org"));
+    const auto read = await<club::Result<TInfo14>>(
+        [&](QObject* r, auto done) { club::readProfile(page_, QStringLiteral("Ann"), r, done); });
+    EXPECT_EQ(read.value.About, QLatin1String("a b c"));
+}
+
+TEST_F(AccountWindowTest, PhotoOfTheRightSizeIsUploadedAndFetchedBack) {
+    member(QStringLiteral("Ann"), QStringLiteral("annpass"));
+    auto w = open(page_);
+    logIn(*w, QStringLiteral("Ann"), QStringLiteral("annpass"));
+    const QString path = dir_.filePath(QStringLiteral("me.jpg"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(jpeg(200, 250));
+    f.close();
+    TFAcc2 editor(w->context());
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    // The photo area opens the picture dialog; the file is chosen there.
+    bool chosen = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            d->selectFile(path);
+            static_cast<QDialog*>(d)->accept();
+            chosen = true;
+        }
+    });
+    poll.start(5);
+    QTest::mouseClick(child<QLabel>(editor, "Image1"), Qt::LeftButton, {}, {100, 100});
+    poll.stop();
+    ASSERT_TRUE(chosen);
+    auto* upload = child<StyledButton>(editor, "ButtonOKF");
+    ASSERT_TRUE(upload->isEnabled());
+    armAndClick(upload);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w->context().ownAvatar.isNull(); }, 20000));
+    EXPECT_EQ(w->context().ownAvatar.size(), QSize(200, 250));
+    EXPECT_FALSE(upload->isEnabled());
+    EXPECT_TRUE(QFile::exists(dir_.filePath(QStringLiteral("Ava/Ann.jpg"))));
+    EXPECT_TRUE(notices_.isEmpty()) << qPrintable(notices_.join(u'\n'));
+    QDir().mkpath(QStringLiteral(TALVERN_SCREENSHOT_DIR));
+    editor.grab().save(QStringLiteral(TALVERN_SCREENSHOT_DIR "/profile-editor.png"));
+}
+
+TEST_F(AccountWindowTest, WrongPhotosAreRefusedBeforeAnyRequest) {
+    member(QStringLiteral("Ann"), QStringLiteral("annpass"));
+    auto w = open(page_);
+    logIn(*w, QStringLiteral("Ann"), QStringLiteral("annpass"));
+    TFAcc2 editor(w->context());
+    const std::pair<const char*, QByteArray> files[] = {
+        {"tall.jpg", jpeg(200, 251)}, {"png.jpg", jpeg(200, 250, "PNG")}, {"empty.jpg", {}}};
+    for (const auto& [name, bytes] : files) {
+        const QString path = dir_.filePath(QLatin1String(name));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.close();
+        notices_.clear();
+        EXPECT_FALSE(editor.choosePhoto(path)) << name;
+        EXPECT_EQ(notices_, QStringList{wordText(w::PhotoFormat, 0)}) << name;
+        EXPECT_FALSE(child<StyledButton>(editor, "ButtonOKF")->isEnabled()) << name;
+        EXPECT_EQ(AsyncHttp::instance().callsUnderWay(), 0) << name;
+    }
+    EXPECT_FALSE(QFile::exists(dir_.filePath(QStringLiteral("Ava/Ann.jpg"))));
+    EXPECT_EQ(club_.get(QStringLiteral("/club/ava/Ann.jpg")).status, 404);
+}
+
+TEST_F(AccountWindowTest, StoppedOrSilentClubShowsNoConnect) {
+    QTcpServer silent; // takes connections and never answers
+    silent.listen(QHostAddress::LocalHost, 0);
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const int stopped = probe.serverPort();
+    probe.close();
+    account_->member().Nick = QStringLiteral("Ann");
+    account_->member().Pw = QStringLiteral("annpass");
+    account_->setState(ClubState::LoggedIn);
+    for (int port : {stopped, int(silent.serverPort())}) {
+        const QUrl page(QStringLiteral("http://127.0.0.1:%1/club/account").arg(port));
+        QElapsedTimer t;
+        t.start();
+        auto w = open(page);
+        ASSERT_TRUE(w->openingDone()) << port;
+        std::printf("[ opening, club %s: %lld ms ]\n", port == stopped ? "stopped" : "silent",
+                    t.elapsed());
+        EXPECT_TRUE(static_cast<ResultsTab*>(w->page(1))->values().isEmpty());
+        EXPECT_FALSE(w->context().topTenRead);
+        EXPECT_EQ(static_cast<TopTenTab*>(w->page(2))->rowsShown(), 0);
+        EXPECT_EQ(w->context().memberCount, -1);
+        EXPECT_TRUE(w->context().ownAvatar.isNull());
+        EXPECT_EQ(account_->state(), ClubState::LoggedIn); // a read failure logs nobody out
+    }
+}
+
+} // namespace
