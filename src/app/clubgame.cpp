@@ -18,9 +18,7 @@ void MainWindow::createRatedGame() {
     rated_ = new RatedGame(clubStart_->account(), settings_, this);
     connect(rated_, &RatedGame::ready, this, &MainWindow::onRatedGameReady);
     connect(rated_, &RatedGame::beginFailed, this, &MainWindow::onRatedGameFailed);
-    // Until the account window asks for rated play, choosing the club slot
-    // begins the rated game at once.
-    connect(formTable_, &TFormTable::clubSlotChosen, this, &MainWindow::startRatedGame);
+    connect(formTable_, &TFormTable::clubSlotChosen, this, &MainWindow::chooseClubSlot);
     connect(formTable_, &TFormTable::clubInfoRequested, this, [this] {
         rated_->readForInfo(
             [this](const TPlayerRecord& record) { showPlayerInfo(record, formTable_, kClubSlot); });
@@ -31,6 +29,15 @@ void MainWindow::createRatedGame() {
 void MainWindow::showClubSlot() {
     const ClubAccount& account = clubStart_->account();
     formTable_->setClubMember(account.loggedIn() ? account.member().Nick : QString());
+}
+
+// The account window opens with rated play allowed; when the member leaves
+// it in rated play, the rated game begins.
+void MainWindow::chooseClubSlot() {
+    openAccountWindow(true);
+    showClubSlot(); // the member may have signed out there
+    if (clubStart_->account().state() == ClubState::RatedPlay)
+        startRatedGame();
 }
 
 void MainWindow::startRatedGame() {

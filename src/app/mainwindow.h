@@ -168,6 +168,7 @@ private:
 
     // The club member's game for the global rating.
     void createRatedGame();
+    void chooseClubSlot();
     void onRatedGameReady();
     void onRatedGameFailed();
     void finishRatedGame(GameResult result);

@@ -8,6 +8,8 @@
 #include "app/clubstartup.h"
 #include "app/mainwindow.h"
 #include "app/ratedgame.h"
+#include "club/account/accountwindow.h"
+#include "club/account/tabs.h"
 #include "club/client/clubaccount.h"
 #include "club/client/clubclient.h"
 #include "club/client/userfile.h"
@@ -24,6 +26,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QPointer>
@@ -181,12 +184,25 @@ struct Window {
     }
     TFormTable* table() { return window->membersTable(); }
 
-    // The members table with the club slot chosen; back once the table closed.
-    void chooseClubSlot() {
+    // The members table with the club slot chosen, then the account window
+    // with "Play global rating" ticked; back once the table closed.
+    // beforeOk runs just before the account window's "Ok".
+    void chooseClubSlot(std::function<void()> beforeOk = {}) {
         answering(
-            [](QWidget* modal) {
+            [beforeOk](QWidget* modal) {
                 if (qobject_cast<TFormTable*>(modal))
                     press(modal, "CButton5");
+                else if (auto* acc = qobject_cast<account::TFAcc1*>(modal))
+                    once([acc] { return acc->openingDone(); },
+                         [acc, beforeOk] {
+                             auto* rated =
+                                 acc->page(0)->findChild<QCheckBox*>(QStringLiteral("CheckBox2"));
+                             EXPECT_TRUE(rated->isEnabled());
+                             rated->click();
+                             if (beforeOk)
+                                 beforeOk();
+                             press(acc, "ButtonOk");
+                         });
             },
             [&] { window->openMembersTable(); });
     }
@@ -361,21 +377,16 @@ TEST(RatedGame, AStoppedClubLeavesTheLossAndLogsTheMemberOut) {
 
     QString captionAfter;
     bool enabledAfter = true;
-    answering(
-        [&](QWidget* modal) {
-            auto* table = qobject_cast<TFormTable*>(modal);
-            if (!table)
-                return;
-            press(modal, "CButton5");
-            once([&] { return w.account().state() == ClubState::LoggedOut; },
-                 [&, table] {
-                     auto* slot5 = table->findChild<QAbstractButton*>(QStringLiteral("CButton5"));
-                     captionAfter = slot5->text();
-                     enabledAfter = slot5->isEnabled();
-                     table->reject();
-                 });
-        },
-        [&] { w.window->openMembersTable(); });
+    w.chooseClubSlot([&] {
+        TFormTable* table = w.table();
+        once([&] { return w.account().state() == ClubState::LoggedOut; },
+             [&, table] {
+                 auto* slot5 = table->findChild<QAbstractButton*>(QStringLiteral("CButton5"));
+                 captionAfter = slot5->text();
+                 enabledAfter = slot5->isEnabled();
+                 table->reject();
+             });
+    });
     EXPECT_EQ(w.account().state(), ClubState::LoggedOut);
     EXPECT_FALSE(w.window->gameShown());
     EXPECT_TRUE(notices.lines.contains(QStringLiteral("Could not connect to server!")));
@@ -400,20 +411,18 @@ TEST(RatedGame, ASilentClubCostsOneTimeLimit) {
     w.window->settings().AccountPath = EncipherText(page.toUtf8(), keywords::AccountPath);
     QElapsedTimer clock;
     qint64 waited = -1;
-    answering(
-        [&](QWidget* modal) {
-            auto* table = qobject_cast<TFormTable*>(modal);
-            if (!table)
-                return;
-            clock.start();
-            press(modal, "CButton5");
-            once([&] { return w.account().state() == ClubState::LoggedOut; },
-                 [&, table] {
-                     waited = clock.elapsed();
-                     table->reject();
-                 });
-        },
-        [&] { w.window->openMembersTable(); });
+    // The account window still reaches the club; the rated game's requests
+    // go to the silent one.
+    w.chooseClubSlot([&] {
+        w.window->settings().AccountPath = EncipherText(page.toUtf8(), keywords::AccountPath);
+        clock.start();
+        TFormTable* table = w.table();
+        once([&] { return w.account().state() == ClubState::LoggedOut; },
+             [&, table] {
+                 waited = clock.elapsed();
+                 table->reject();
+             });
+    });
     EXPECT_FALSE(held.isEmpty());
     EXPECT_GE(waited, 0);
     EXPECT_TRUE(notices.lines.contains(QStringLiteral("Could not connect to server!")));
