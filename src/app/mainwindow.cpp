@@ -147,6 +147,7 @@ void MainWindow::FormCreate() {
     connect(formOpt_, &TFormOpt::pieceSetChanged, this, &MainWindow::loadPiecePictures);
     connect(formOpt_, &TFormOpt::rainChanged, this, [](bool play) { SetRain(play); });
     createMembersTable();
+    createRatedGame();
     StartAudio();
     applyMenuState(Screen::StartUp);
     if (auto* s = screen()) {
@@ -701,6 +702,10 @@ void MainWindow::onGameOver(GameResult result) {
     settleWorldTournament(result);
     tellHowTheGameEnded();
     recordNetworkTournamentEnd(result);
+    if (flow().setup().kind == GameKind::ClubRated) {
+        finishRatedGame(result);
+        return;
+    }
     const std::optional<TournamentOutcome> outcome = recordTournamentEnd(result);
     const int kind = result == GameResult::Won    ? KindWon
                      : result == GameResult::Lost ? KindLost

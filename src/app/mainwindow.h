@@ -39,6 +39,7 @@ class TFormOpt;
 class TFormTable;
 class TFTour;
 class TourClient;
+class RatedGame;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -118,6 +119,10 @@ public:
     TourClient* tourClient();
     // The world tournament's five minutes, shortened by tests.
     void setWorldTimeLimitMsForTests(int ms) { worldTimeLimitMs_ = ms; }
+    // A game for the global rating for the logged-in member (the account
+    // window's "Play global rating" and the members table's club slot).
+    void startRatedGame();
+    RatedGame* ratedGame() const { return rated_; }
 
 Q_SIGNALS:
     void menuScreenShown();
@@ -165,9 +170,18 @@ private:
     std::optional<TournamentOutcome> recordTournamentEnd(GameResult result);
     void abandonTournamentGame();
     void showTop10Message(const TournamentOutcome& outcome);
-    void showPlayerInfo(const TPlayerRecord& record, QWidget* parent);
+    void showPlayerInfo(const TPlayerRecord& record, QWidget* parent, int slot = 0);
     const TPlayerRecord& currentPlayer() const;
     void openInformation(int page);
+
+    // The club member's game for the global rating.
+    void createRatedGame();
+    void chooseClubSlot();
+    void onRatedGameReady();
+    void onRatedGameFailed();
+    void finishRatedGame(GameResult result);
+    void abandonRatedGame();
+    void showClubSlot();
 
     // Games against a person at another program.
     void startNetworkGame(GameKind kind);
@@ -232,6 +246,7 @@ private:
     TourClient* tour_ = nullptr;
     TFTour* lobby_ = nullptr;
     int worldTimeLimitMs_ = 5 * 60 * 1000;
+    RatedGame* rated_ = nullptr;
 
     GameSession* session_ = nullptr;
     BoardPicture picture_;

@@ -74,9 +74,12 @@ void MainWindow::openMembersTable() {
         return;
     ClubRecords choice = records_.club();
     choice.slots[6] = TPlayerRecord{}; // a new player starts from the remembered name
+    showClubSlot();
     if (!formTable_->choose(choice, settings_))
         return;
     const int slot = formTable_->chosenSlot();
+    if (slot == kClubSlot)
+        return; // the rated game started as soon as the club answered
     if (slot == 6)
         records_.setWorkingRecord(choice.slots[6]);
     startTournamentGame(slot, formTable_->opponentName());
@@ -111,6 +114,8 @@ void MainWindow::abandonTournamentGame() {
         recordNetworkTournamentEnd(GameResult::Lost);
         return;
     }
+    if (s.kind == GameKind::ClubRated)
+        abandonRatedGame();
     if (s.kind != GameKind::LocalTournament || s.slot == kNewPlayerSlot)
         return;
     if (!records_.TakeOutPlayer(s.slot))
@@ -139,8 +144,9 @@ const TPlayerRecord& MainWindow::currentPlayer() const {
     return records_.club().slots[inSlot ? s.slot : kNewPlayerSlot];
 }
 
-void MainWindow::showPlayerInfo(const TPlayerRecord& record, QWidget* parent) {
+void MainWindow::showPlayerInfo(const TPlayerRecord& record, QWidget* parent, int slot) {
     TFormInfo info(parent);
+    info.setSlot(slot);
     info.setPlayer(statisticsOf(record));
     info.showPage(3, settings_.Theme, settings_.Language);
 }

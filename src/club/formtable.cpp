@@ -1,5 +1,6 @@
 #include "formtable.h"
 
+#include "core/gamekind.h"
 #include "core/words.h"
 #include "formpw.h"
 #include "localparts.h"
@@ -54,8 +55,7 @@ void TFormTable::createControls() {
         infoButtons_[i]->setText(QStringLiteral("?"));
         connect(slotButtons_[i], &StyledButton::activated, this,
                 [this, slot] { CButtonClick(slot); });
-        connect(infoButtons_[i], &StyledButton::activated, this,
-                [this, slot] { Q_EMIT playerInfoRequested(slot); });
+        connect(infoButtons_[i], &StyledButton::activated, this, [this, slot] { infoClick(slot); });
     }
     CButtonX = make<StyledButton>(this, "CButtonX");
     CButtonY = make<StyledButton>(this, "CButtonY");
@@ -106,9 +106,35 @@ void TFormTable::applyTheme(int theme) {
 }
 
 // A slot is in use unless its games counter is -1; a member who has not
-// played yet (0 games) is in use. The club account is never logged in here.
+// played yet (0 games) is in use. Slot 5 is also in use while the club
+// member is logged in.
 bool TFormTable::slotInUse(int slot) const {
-    return !records_->slots[slot].isFree();
+    return !records_->slots[slot].isFree() || (slot == kTableSlots && clubSlotShown());
+}
+
+bool TFormTable::clubSlotShown() const {
+    return !clubNick_.isEmpty();
+}
+
+void TFormTable::setClubMember(const QString& nick) {
+    clubNick_ = nick;
+    if (records_ && settings_) {
+        applyTheme(settings_->Theme);
+        showSlots();
+    }
+}
+
+// The club slot: the nickname in yellow on a fuchsia face, purple under the
+// pointer, with a white light edge.
+void TFormTable::showClubSlot(SlotButton* button, SlotButton* info) {
+    TThemeColours colours = themeColours(settings_->Theme);
+    colours.ButtonColour = 0xFFFF00FF;
+    colours.ButtonFontColour = 0xFFFFFF00;
+    colours.ButtonHotFontColour = 0xFF800080;
+    colours.ButtonLightColour = 0xFFFFFFFF;
+    button->setColours(colours);
+    info->setColours(colours);
+    button->setText(clubNick_);
 }
 
 void TFormTable::showSlots() {
@@ -121,6 +147,8 @@ void TFormTable::showSlots() {
         slotButtons_[i]->setEnabled(used);
         infoButtons_[i]->setEnabled(used);
     }
+    if (clubSlotShown())
+        showClubSlot(slotButtons_[kTableSlots - 1], infoButtons_[kTableSlots - 1]);
 }
 
 void TFormTable::prepare(ClubRecords& records, TSettings& settings) {
@@ -149,8 +177,34 @@ QString TFormTable::opponentName() const {
 void TFormTable::CButtonClick(int slot) {
     if (!records_ || !slotInUse(slot))
         return;
+    if (slot == kTableSlots && clubSlotShown()) {
+        Q_EMIT clubSlotChosen();
+        return;
+    }
     if (pw_->askLocal(slot, *records_, *settings_))
         admitted(slot);
+}
+
+void TFormTable::infoClick(int slot) {
+    if (slot == kTableSlots && clubSlotShown())
+        Q_EMIT clubInfoRequested();
+    else
+        Q_EMIT playerInfoRequested(slot);
+}
+
+void TFormTable::acceptClubSlot() {
+    setWaiting(false);
+    admitted(kClubSlot);
+}
+
+void TFormTable::setWaiting(bool waiting) {
+    for (int i = 0; i < kTableSlots; ++i) {
+        const bool used = records_ && slotInUse(i + 1);
+        slotButtons_[i]->setEnabled(!waiting && used);
+        infoButtons_[i]->setEnabled(!waiting && used);
+    }
+    CButtonX->setEnabled(!waiting);
+    waiting ? setCursor(Qt::BusyCursor) : unsetCursor();
 }
 
 void TFormTable::CButtonXClick() {

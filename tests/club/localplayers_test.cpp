@@ -477,3 +477,56 @@ TEST(MembersTable, ChooseNewPlayerAndCancelledWelcomeKeepsTheTableOpen) {
     EXPECT_FALSE(table.choose(records, settings));
     EXPECT_EQ(table.chosenSlot(), 0);
 }
+
+// While the club member is logged in, slot 5 is the club's: his nickname on
+// a fuchsia face, even over a local member of slot 5; its buttons go to the
+// club instead of the welcome window. Logged out, slot 5 is local again.
+TEST(MembersTable, TheClubSlotWhileTheMemberIsLoggedIn) {
+    ModalWatch watch;
+    for (const bool localInSlot5 : {false, true}) {
+        SCOPED_TRACE(localInSlot5);
+        ShownTable shown;
+        TFormTable& table = shown.table;
+        if (localInSlot5) {
+            shown.records.slots[5] = member(QStringLiteral("Eve"), QStringLiteral("eeeee"), 2);
+            table.prepare(shown.records, shown.settings);
+        }
+        table.setClubMember(QStringLiteral("ClubAnn"));
+        auto* slot5 = child<StyledButton>(table, "CButton5");
+        auto* info5 = child<StyledButton>(table, "CButtonE");
+        EXPECT_EQ(slot5->text(), QStringLiteral("ClubAnn"));
+        EXPECT_TRUE(slot5->isEnabled());
+        EXPECT_TRUE(info5->isEnabled());
+        const QImage face = slot5->grab().toImage();
+        EXPECT_EQ(face.pixel(face.width() - 8, face.height() / 2), 0xFFFF00FFu);
+
+        QSignalSpy chosen(&table, &TFormTable::clubSlotChosen);
+        QSignalSpy info(&table, &TFormTable::clubInfoRequested);
+        QSignalSpy localInfo(&table, &TFormTable::playerInfoRequested);
+        armAndClick(slot5);
+        armAndClick(info5);
+        EXPECT_EQ(chosen.size(), 1);
+        EXPECT_EQ(info.size(), 1);
+        EXPECT_TRUE(localInfo.isEmpty());
+        EXPECT_FALSE(table.welcomeWindow()->isVisible());
+        EXPECT_TRUE(table.isVisible()); // the table waits for the club
+
+        table.setClubMember(QString());
+        EXPECT_EQ(slot5->text(), localInSlot5 ? QStringLiteral("Eve") : QStringLiteral("Freey"));
+        EXPECT_EQ(slot5->isEnabled(), localInSlot5);
+        EXPECT_NE(slot5->grab().toImage().pixel(face.width() - 8, face.height() / 2), 0xFFFF00FFu);
+    }
+}
+
+// The rated game has begun: the table closes with slot 10.
+TEST(MembersTable, TheClubSlotClosesTheTableWithSlot10) {
+    ShownTable shown;
+    shown.table.setClubMember(QStringLiteral("ClubAnn"));
+    shown.table.setWaiting(true);
+    EXPECT_FALSE(child<StyledButton>(shown.table, "CButton5")->isEnabled());
+    EXPECT_FALSE(child<StyledButton>(shown.table, "CButtonX")->isEnabled());
+    shown.table.acceptClubSlot();
+    EXPECT_FALSE(shown.table.isVisible());
+    EXPECT_EQ(shown.table.result(), QDialog::Accepted);
+    EXPECT_EQ(shown.table.chosenSlot(), 10);
+}
