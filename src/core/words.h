@@ -401,12 +401,11 @@ inline constexpr Word SavedGameLine{-1, {"Line ", "Строка ", "Zeile ", "Li
 inline constexpr Word SavedGamePlace{-1, {", place ", ", место ", ", Stelle ", ", position "}};
 inline constexpr Word SavedGameShortLine{-1, {": fewer than eight digits.", ": меньше восьми цифр.", ": weniger als acht Ziffern.", " : moins de huit chiffres."}};
 inline constexpr Word SavedGameBadDigit{-1, {": only 0, 1 or 2 may stand here.", ": здесь допустимы только 0, 1 или 2.", ": hier darf nur 0, 1 oder 2 stehen.", " : seuls 0, 1 ou 2 sont permis ici."}};
-// The account window when the club did not answer.
+// A club window whose request got no answer.
 inline constexpr Word NoConnect{-1, {"No Connect", "Нет связи", "Keine Verbindung", "Pas de connexion"}};
 inline constexpr Word NoConnectNotice{-1, {"No Connect!", "Нет связи!", "Keine Verbindung!", "Pas de connexion!"}};
 inline constexpr Word SavedGameUnreadable{-1, {"The saved game cannot be read.", "Сохранённую игру невозможно прочитать.", "Das gespeicherte Spiel kann nicht gelesen werden.", "La partie enregistrée ne peut pas être lue."}};
 // The world tournament.
-inline constexpr Word NoConnect{-1, {"No Connect", "Нет связи", "Keine Verbindung", "Pas de connexion"}};
 inline constexpr Word TournamentTopTen{-1, {"Tournament Top Ten", "Десятка лучших турнира", "Turnier-Top-Ten", "Top Ten du tournoi"}};
 inline constexpr Word TopTenButton{-1, {"Top 10", "Топ 10", "Top 10", "Top 10"}};
 inline constexpr Word TablePortInvalid{-1, {"The table needs a port from 1 to 65535!", "Для стола нужен порт от 1 до 65535!", "Der Tisch braucht einen Port von 1 bis 65535!", "La table a besoin d`un port de 1 à 65535 !"}};
