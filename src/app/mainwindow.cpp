@@ -2,12 +2,14 @@
 
 #include "canvas.h"
 #include "clubstartup.h"
+#include "gameoutcome.h"
 #include "gamescreen.h"
 #include "intro.h"
 #include "loadrefusal.h"
 #include "menuscreen.h"
 
 #include "club/client/clubaccount.h"
+#include "club/stats/formstat.h"
 #include "core/cp1251.h"
 #include "core/words.h"
 #include "records/atomicfile.h"
@@ -116,6 +118,11 @@ void MainWindow::FormCreate() {
     connect(clubStart_, &ClubStartUp::finished, this, [this] {
         if (menuShown_)
             ShowClubButtons(true); // the store button shows once its link is known
+    });
+    // The launch report needs the statistics address the path list brings.
+    connect(clubStart_, &ClubStartUp::finished, this, [this] {
+        if (records_.label() != QLatin1String("kaq"))
+            worldstats::sendLaunchReport(settings_, folder_.path, this);
     });
     timer2_.setInterval(10);
     connect(&timer2_, &QTimer::timeout, this, &MainWindow::Timer2Timer);
@@ -493,6 +500,8 @@ void MainWindow::clubButtonClicked(const QString& control) {
         QDesktopServices::openUrl(QUrl(clubStart_->storeLink()));
     } else if (control == QLatin1String("ImHelp")) {
         clubStart_->openHelp();
+    } else if (control == QLatin1String("ImStat")) {
+        TFStat(settings_, folder_.path, this).exec();
     }
 }
 
@@ -679,6 +688,10 @@ void MainWindow::onGameOver(GameResult result) {
     applyGameCommands();
     tellHowTheGameEnded();
     recordNetworkTournamentEnd(result);
+    worldstats::reportGame(QUrl(settings_.StatUrl),
+                           worldstats::gameCounters(flow().setup().kind, flow().setup().host,
+                                                    tournamentResult(result)),
+                           this);
     const std::optional<TournamentOutcome> outcome = recordTournamentEnd(result);
     const int kind = result == GameResult::Won    ? KindWon
                      : result == GameResult::Lost ? KindLost
