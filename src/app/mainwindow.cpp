@@ -10,6 +10,7 @@
 
 #include "club/client/clubaccount.h"
 #include "club/stats/formstat.h"
+#include "club/world/worldtopten.h"
 #include "core/cp1251.h"
 #include "core/words.h"
 #include "records/atomicfile.h"
@@ -126,6 +127,8 @@ void MainWindow::FormCreate() {
     });
     timer2_.setInterval(10);
     connect(&timer2_, &QTimer::timeout, this, &MainWindow::Timer2Timer);
+    connect(this, &MainWindow::localCycleCompleted, this,
+            [this](int score) { openWorldTopTenWrite(settings_, score, this); });
 
     imCapt_ = new QLabel(canvas_);
     imCapt_->setObjectName(QStringLiteral("ImCapt"));
@@ -489,6 +492,8 @@ void MainWindow::clubButtonClicked(const QString& control) {
         ShowAttention(this, wordText(w::ChatUnavailable, lang));
     } else if (control == QLatin1String("ImWT") && !settings_.TopTenOpen) {
         ShowAttention(this, wordText(w::TopTenUnavailable, lang));
+    } else if (control == QLatin1String("ImWT")) {
+        openWorldTopTen(settings_, clubStart_->account(), this);
     } else if (control == QLatin1String("ImAndroid") && clubStart_->apkLink().isEmpty()) {
         ShowAttention(this, game + QLatin1Char(' ') + wordText(w::ApkUnavailable, lang));
     } else if (control == QLatin1String("ImAndroid")) {

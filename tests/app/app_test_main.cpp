@@ -3,6 +3,7 @@
 
 #include "app/app_test_support.h"
 
+#include "club/world/worldtopten.h"
 #include "records/clubaddress.h"
 #include "ui/attentionwindow.h"
 #include "ui/containers.h"
@@ -26,6 +27,8 @@ int main(int argc, char** argv) {
     talvern::addContainerFolder(QStringLiteral(TALVERN_TEST_CONTAINER_DIR));
     talvern::setAttentionSinkForTests(
         [](const QStringList& lines) { notices().append(lines.first()); });
+    // Cycles played through the window do not stop at the World Top Ten.
+    talvern::setWorldTopTenWriteSinkForTests([](int) {});
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

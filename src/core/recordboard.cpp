@@ -1,0 +1,56 @@
+#include "recordboard.h"
+
+#include "core/textcheck.h"
+#include "core/wire.h"
+
+namespace talvern::recordboard {
+
+QList<TFynRecord> emptyEntries(int board) {
+    TFynRecord empty;
+    empty.GID = board;
+    return QList<TFynRecord>(EntriesPerReply, empty);
+}
+
+namespace {
+
+// Fills e from the fields of one record; false on an unreadable number.
+bool readRecord(const QStringList& f, TFynRecord& e) {
+    const auto place = wire::readInteger(f.value(1));
+    if (!place)
+        return false;
+    e.Place = *place;
+    const auto score = wire::readInteger(f.value(3));
+    if (!score)
+        return false;
+    e.Score = *score;
+    QString* texts[] = {&e.Nick, &e.Country, &e.City, &e.R07, &e.R08, &e.R09, &e.R10};
+    for (int i = 0; i < 7; ++i)
+        if (4 + i < f.size())
+            *texts[i] = f[4 + i];
+    return true;
+}
+
+} // namespace
+
+bool readBoardReply(const QString& reply, QList<TFynRecord>& entries) {
+    const QStringList records = wire::dollarRecords(reply, EntriesPerReply);
+    for (int n = 0; n < records.size() && n < entries.size(); ++n)
+        if (!readRecord(wire::splitFields(records[n]), entries[n]))
+            return false;
+    return true;
+}
+
+QString entryWord(const QString& text) {
+    QString out = text;
+    for (QChar& c : out)
+        if (!isAllowedTextChar(c))
+            c = u'_';
+    return out;
+}
+
+QString shownText(const QString& word) {
+    QString out = word;
+    return out.replace(u'_', u' ');
+}
+
+} // namespace talvern::recordboard
