@@ -8,6 +8,7 @@
 #include "loadrefusal.h"
 #include "menuscreen.h"
 
+#include "club/chat/formchat.h"
 #include "club/client/clubaccount.h"
 #include "club/stats/formstat.h"
 #include "club/world/worldtopten.h"
@@ -505,6 +506,8 @@ void MainWindow::clubButtonClicked(const QString& control) {
         QDesktopServices::openUrl(QUrl(clubStart_->storeLink()));
     } else if (control == QLatin1String("ImHelp")) {
         clubStart_->openHelp();
+    } else if (control == QLatin1String("ImChat")) {
+        TFormChat(settings_, this).exec();
     } else if (control == QLatin1String("ImStat")) {
         TFStat(settings_, folder_.path, this).exec();
     }

@@ -1,5 +1,6 @@
 #include "formstat.h"
 
+#include "core/textcheck.h"
 #include "core/wire.h"
 #include "core/words.h"
 #include "records/settings.h"
@@ -26,22 +27,6 @@ const Word* const kRowWords[StatGrid::kRows] = {
     &w::NumberOfStarts,    &w::NumberOfUniqueStarts, &w::Likes,         &w::LastLike,
     &w::PlayedGamesWithPc, &w::ManWonQuantity,       &w::PcWonQuantity, &w::DrawnGamesQuantity,
     &w::ManWonScore,       &w::PcWonScore,           &w::PlayedGamesNet};
-
-// A nickname that the text check lights yellow or green: 2 to 12 characters
-// of the allowed set.
-bool nickPassesCheck(const QString& nick) {
-    if (nick.size() < 2 || nick.size() > kGuestNickMax)
-        return false;
-    for (QChar c : nick) {
-        const bool latin = (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
-        const bool digit = c >= u'0' && c <= u'9';
-        const bool cyrillic =
-            (c >= QChar(0x0410) && c <= QChar(0x044F)) || c == QChar(0x0401) || c == QChar(0x0451);
-        if (!latin && !digit && !cyrillic && !QStringLiteral("!(),-.?@_").contains(c))
-            return false;
-    }
-    return true;
-}
 
 } // namespace
 
@@ -211,7 +196,7 @@ bool TFStat::askNick() {
             nick = box.textValue();
         else
             nick = settings_.GuestNick;
-    } while (!nickPassesCheck(nick));
+    } while (!lampAccepts(textLamp(nick, TextKind::Nick)));
     settings_.GuestNick = nick.left(kGuestNickMax);
     return true;
 }
