@@ -308,3 +308,27 @@ TEST(Chat, OpensFromTheMenuOnlyWhenTheChatIsOpen) {
     w.clickClubButton("ImChat");
     EXPECT_EQ(readings, 1);
 }
+
+// A picture of the chat with messages from several guests.
+TEST(Chat, Screenshot) {
+    const int port = freePort();
+    ClubProcess club(Db::Sqlite, clubConfigOn(port));
+    ASSERT_TRUE(club.start()) << qPrintable(club.log());
+    const QList<QStringList> earlier{
+        {"100", "Bob", "Rome", "1-025", "1", "M", "4.0", "18:41:07_UTC_12/14/26_Talvern",
+         "Anyone_up_for_a_game?"},
+        {"100", QString::fromUtf8("Борис"), QString::fromUtf8("Казань"), "1-001", "1", "M", "4.0",
+         "18:52:30_UTC_14.12.2026_Talvern", QString::fromUtf8("Привет_всем!")},
+        {"100", "Chloe", "Lyon", "1-016", "1", "W", "4.0", "08:15:02_UTC_15/12/2026_Talvern",
+         "Good_morning!_The_diagonal_rule_makes_it_much_faster."},
+    };
+    for (const QStringList& m : earlier)
+        ASSERT_GT(wire::numberAfterLastDollar(club.send(Request::WriteEntry, m).text), 0);
+    TSettings s = guest(port);
+    ChatWindow w(s);
+    ASSERT_TRUE(w.send(QStringLiteral("Hello from Oslo: who plays tonight?")));
+    w.window.Timer1Timer();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.window.readings() >= 3; }, 10000));
+    QTest::keyClicks(w.window.line(), QStringLiteral("I do"));
+    EXPECT_TRUE(w.window.grab().save(screenshotPath("chat")));
+}

@@ -13,6 +13,7 @@
 #include "server/clubprocess.h"
 #include "support/widgets.h"
 
+#include <QDir>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -51,6 +52,11 @@ inline TFynStat worldTotals(ClubProcess& club) {
     const auto stat = worldstats::readStatReply(r.text);
     EXPECT_TRUE(stat.has_value()) << qPrintable(r.text);
     return stat.value_or(TFynStat{});
+}
+
+inline QString screenshotPath(const char* name) {
+    QDir().mkpath(QStringLiteral(TALVERN_SCREENSHOT_DIR));
+    return QStringLiteral(TALVERN_SCREENSHOT_DIR "/%1.png").arg(QLatin1String(name));
 }
 
 inline bool clubClientQuiet(int ms = 15000) {

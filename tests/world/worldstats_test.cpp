@@ -324,3 +324,31 @@ TEST(StatsWindow, StoppedOrSilentClub) {
         EXPECT_TRUE(window.grid()->cell(3, 1).isEmpty());
     }
 }
+
+// A picture of the statistics window with the club's totals.
+TEST(StatsWindow, Screenshot) {
+    const int port = freePort();
+    ClubProcess club(Db::Sqlite, clubConfigOn(port));
+    ASSERT_TRUE(club.start()) << qPrintable(club.log());
+    for (int i = 0; i < 5; ++i)
+        club.send(clubrequests::Request::ReportStart, {"25", i < 3 ? "1" : "0"});
+    club.send(clubrequests::Request::ReportLike, {"25", "Chloe"});
+    const QList<QStringList> games{
+        {"25", "1", "1", "0", "0", "1", "0", "0", "0", "0", "0", "0", "0"},
+        {"25", "1", "0", "1", "0", "0", "1", "0", "0", "0", "0", "0", "0"},
+        {"25", "1", "1", "0", "0", "1", "0", "0", "0", "0", "0", "0", "0"},
+        {"25", "0", "0", "0", "0", "0", "0", "1", "0", "0", "0", "0", "0"}};
+    for (const QStringList& g : games)
+        club.send(clubrequests::Request::ReportGame, g);
+    QTemporaryDir dir;
+    TSettings s;
+    s.GuestNick = QStringLiteral("Ann");
+    s.LikeSent = false;
+    s.StatUrl = clubBase(port) + QStringLiteral("club/stat");
+    TFStat window(s, dir.path());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.statsAnswered(); }, 10000));
+    EXPECT_EQ(window.grid()->cell(0, 1), QStringLiteral("5"));
+    EXPECT_EQ(window.grid()->cell(3, 1), QStringLiteral("Chloe"));
+    EXPECT_TRUE(window.grab().save(screenshotPath("world-stats")));
+}
