@@ -8,6 +8,7 @@
 
 #include "app/app_test_support.h"
 #include "club/chat/formchat.h"
+#include "club/world/passport.h"
 #include "core/clubpaths.h"
 #include "core/words.h"
 #include "records/settings.h"
@@ -331,4 +332,34 @@ TEST(Chat, Screenshot) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.window.readings() >= 3; }, 10000));
     QTest::keyClicks(w.window.line(), QStringLiteral("I do"));
     EXPECT_TRUE(w.window.grab().save(screenshotPath("chat")));
+}
+
+// "Passport" opens the guest identity; a nickname the lamp accepts there
+// enables the line when the passport closes.
+TEST(Chat, PassportFromTheChatEnablesTheLine) {
+    const int port = freePort();
+    ClubProcess club(Db::Sqlite, clubConfigOn(port));
+    ASSERT_TRUE(club.start()) << qPrintable(club.log());
+    TSettings s = guest(port, "A");
+    ChatWindow w(s);
+    ASSERT_FALSE(w.window.line()->isEnabled());
+    bool seen = false;
+    QTimer answer;
+    answer.setInterval(10);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* passport = qobject_cast<TFormServerInfo*>(QApplication::activeModalWidget());
+        if (!passport)
+            return;
+        answer.stop();
+        seen = true;
+        auto* nick = passport->findChild<QLineEdit*>(QStringLiteral("Edit1"));
+        nick->clear();
+        QTest::keyClicks(nick, QStringLiteral("Annika"));
+        testsupport::armAndClick(passport->findChild<StyledButton*>(QStringLiteral("Button1")));
+    });
+    answer.start();
+    testsupport::armAndClick(w.window.findChild<StyledButton*>(QStringLiteral("Button2")));
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(s.GuestNick, QStringLiteral("Annika"));
+    EXPECT_TRUE(w.window.line()->isEnabled());
 }
