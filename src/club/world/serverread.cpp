@@ -148,7 +148,8 @@ void TFormServerRead::paintEvent(QPaintEvent*) {
     paintDialogGradient(this, themeColours(settings_.Theme));
 }
 
-void TFormServerRead::drawPictures(QPainter& p) {
+void TFormServerRead::drawPictures() {
+    QPainter p(&table_.image());
     for (int i = 0; i < 3; ++i)
         p.drawImage(kPictureX[i], kPictureY,
                     loadPicture(QLatin1String(kPictureNames[i]), {48, 48}));
@@ -169,13 +170,8 @@ BoardIdentity TFormServerRead::identityFor(int board) const {
 void TFormServerRead::drawTable() {
     if (drawing())
         return;
-    table_ = QImage(TableSize, QImage::Format_RGB32);
-    table_.fill(pictureBackground(settings_.Theme));
-    {
-        QPainter p(&table_);
-        p.drawImage(0, 0, loadPicture(QStringLiteral("GSvitokBg"), TableSize));
-        drawPictures(p);
-    }
+    table_.reset(TableSize, pictureBackground(settings_.Theme), QStringLiteral("GSvitokBg"));
+    drawPictures();
     Image2->update();
     pending_ = 3;
     Button2->setEnabled(false);
@@ -189,51 +185,43 @@ void TFormServerRead::drawTable() {
 }
 
 void TFormServerRead::drawBest(const club::Result<club::BoardEntries>& best, int board) {
-    QPainter p(&table_);
-    p.setFont(worldTextFont());
-    p.setPen(QColor(kAqua));
+    const QRgb c = kAqua;
     if (!best.ok) {
-        drawCentred(p, TableSize.width(), 200, QStringLiteral("No Connect"));
+        table_.centred(200, c, QStringLiteral("No Connect"));
     } else {
         for (int n = 1; n <= best.value.size(); ++n) {
             const TFynRecord& e = best.value[n - 1];
             if (e.isEmpty())
                 continue;
             const int y = 55 + 20 * n;
-            drawTextAt(p, 110, y, placeText(e.Place));
+            table_.text(110, y, c, placeText(e.Place));
             if (board == recordboard::OwnResults)
-                drawFlag(e.Country, p, 135, y + 2);
-            drawSexIcon(p, 163, y, e.R07);
-            drawTextAt(p, 190, y, e.Nick);
+                table_.flag(135, y + 2, e.Country);
+            table_.sexIcon(163, y, e.R07);
+            table_.text(190, y, c, e.Nick);
             if (board == recordboard::OwnResults)
-                drawTextAt(p, 340, y, e.City);
+                table_.text(340, y, c, e.City);
             else if (board == recordboard::ClubResults)
-                drawTextAt(p, 340, y, e.City + QStringLiteral(", ") + e.Country);
-            drawEndingAt(p, 520, y, QString::number(e.Score));
+                table_.text(340, y, c, e.City + QStringLiteral(", ") + e.Country);
+            table_.endingAt(520, y, c, QString::number(e.Score));
         }
     }
     partDone();
 }
 
 void TFormServerRead::drawCount(const club::Result<qint64>& count) {
-    if (count.ok) {
-        QPainter p(&table_);
-        p.setFont(worldTextFont());
-        p.setPen(QColor(kNavy));
-        drawCentred(p, TableSize.width(), 365,
-                    wordText(w::NumberOfGames, settings_.Language) + QStringLiteral(": ") +
-                        QString::number(count.value));
-    }
+    if (count.ok)
+        table_.centred(365, kNavy,
+                       wordText(w::NumberOfGames, settings_.Language) + QStringLiteral(": ") +
+                           QString::number(count.value));
     partDone();
 }
 
 void TFormServerRead::drawOwn(const club::Result<club::BoardEntries>& own, int board,
                               const BoardIdentity& who) {
-    QPainter p(&table_);
-    p.setFont(worldTextFont());
-    p.setPen(QColor(kYellow));
+    const QRgb c = kYellow;
     if (!own.ok) {
-        drawCentred(p, TableSize.width(), 300, QStringLiteral("No Connect"));
+        table_.centred(300, c, QStringLiteral("No Connect"));
     } else {
         int n = 0;
         for (const TFynRecord& e : own.value) {
@@ -242,13 +230,13 @@ void TFormServerRead::drawOwn(const club::Result<club::BoardEntries>& own, int b
             if (++n > 3)
                 break;
             const int y = 275 + 20 * n;
-            drawTextAt(p, 110, y, placeText(e.Place));
+            table_.text(110, y, c, placeText(e.Place));
             if (board == recordboard::OwnResults)
-                drawFlag(e.Country, p, 135, y + 2);
-            drawSexIcon(p, 163, y, e.R07);
-            drawTextAt(p, 190, y, who.nick);
-            drawTextAt(p, 340, y, who.city);
-            drawEndingAt(p, 520, y, QString::number(e.Score));
+                table_.flag(135, y + 2, e.Country);
+            table_.sexIcon(163, y, e.R07);
+            table_.text(190, y, c, who.nick);
+            table_.text(340, y, c, who.city);
+            table_.endingAt(520, y, c, QString::number(e.Score));
         }
     }
     partDone();

@@ -10,6 +10,7 @@
 // table shows a waiting cursor.
 
 #include "club/client/boardrequests.h"
+#include "club/world/worldparts.h"
 #include "records/settings.h"
 
 #include <QDialog>
@@ -53,7 +54,10 @@ public:
     // A click on board picture 1..3 (what a click on its area does).
     void chooseBoard(int choice);
     bool drawing() const { return pending_ > 0; }
-    const QImage& table() const { return table_; }
+    const QImage& table() const { return table_.image(); }
+    // What the table holds, in drawing order.
+    const QList<DrawnItem>& drawn() const { return table_.items(); }
+    const DrawnPicture& picture() const { return table_; }
 
 Q_SIGNALS:
     // The three parts of the table have been drawn (or failed).
@@ -65,7 +69,7 @@ protected:
 private:
     void createControls();
     void applyLanguage(int language);
-    void drawPictures(QPainter& p);
+    void drawPictures();
     void drawBest(const club::Result<club::BoardEntries>& best, int board);
     void drawCount(const club::Result<qint64>& count);
     void drawOwn(const club::Result<club::BoardEntries>& own, int board, const BoardIdentity& who);
@@ -76,7 +80,7 @@ private:
     TSettings& settings_;
     QUrl page_;
     std::function<BoardIdentity()> member_;
-    QImage table_;
+    DrawnPicture table_;
     int pending_ = 0;
 
     QLabel* Image1 = nullptr;

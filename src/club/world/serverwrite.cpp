@@ -69,30 +69,21 @@ void TFormServerWrite::applyLanguage(int language) {
 
 void TFormServerWrite::drawCard() {
     const int lang = settings_.Language;
-    const int width = CardSize.width();
-    card_ = QImage(CardSize, QImage::Format_RGB32);
-    card_.fill(pictureBackground(settings_.Theme));
-    QPainter p(&card_);
-    p.drawImage(0, 0, loadPicture(QStringLiteral("GSvitokSm"), CardSize));
-    p.setFont(worldTextFont());
-    const auto line = [&](int y, QRgb colour, const QString& text) {
-        p.setPen(QColor(colour));
-        drawCentred(p, width, y, text);
-    };
-    line(63, kAqua, wordText(w::Nick, lang));
-    drawSexIcon(p, 149, 93, settings_.GuestSex);
-    line(113, kYellow, settings_.GuestNick);
-    line(150, kAqua, wordText(w::Country, lang) + QStringLiteral(" & ") + wordText(w::City, lang));
-    drawFlag(settings_.GuestCountry, p, 150, 180);
-    line(195, kYellow, settings_.GuestCity);
-    line(232, kAqua, wordText(w::YourScore, lang) + u':');
-    line(254, kYellow, QString::number(score_));
+    card_.reset(CardSize, pictureBackground(settings_.Theme), QStringLiteral("GSvitokSm"));
+    card_.centred(63, kAqua, wordText(w::Nick, lang));
+    card_.sexIcon(149, 93, settings_.GuestSex);
+    card_.centred(113, kYellow, settings_.GuestNick);
+    card_.centred(150, kAqua,
+                  wordText(w::Country, lang) + QStringLiteral(" & ") + wordText(w::City, lang));
+    card_.flag(150, 180, settings_.GuestCountry);
+    card_.centred(195, kYellow, settings_.GuestCity);
+    card_.centred(232, kAqua, wordText(w::YourScore, lang) + u':');
+    card_.centred(254, kYellow, QString::number(score_));
     if (place_ >= 0) {
-        line(290, kAqua, wordText(w::YourPlace, lang) + u':');
-        line(312, kYellow, QString::number(place_));
+        card_.centred(290, kAqua, wordText(w::YourPlace, lang) + u':');
+        card_.centred(312, kYellow, QString::number(place_));
     }
-    p.end();
-    Image2->setPixmap(QPixmap::fromImage(card_));
+    Image2->setPixmap(QPixmap::fromImage(card_.image()));
 }
 
 void TFormServerWrite::showEvent(QShowEvent* event) {

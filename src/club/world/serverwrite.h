@@ -4,6 +4,7 @@
 // writes the score on this program's board under the guest identity. One
 // score can be sent once from a window.
 
+#include "club/world/worldparts.h"
 #include "records/settings.h"
 
 #include <QDialog>
@@ -27,7 +28,8 @@ public:
     int place() const { return place_; }
     bool sent() const { return sent_; }
     bool sending() const { return sending_; }
-    const QImage& card() const { return card_; }
+    const QImage& card() const { return card_.image(); }
+    const DrawnPicture& cardPicture() const { return card_; }
 
     // "Send" when enabled: writes the entry; the answer comes later.
     void send();
@@ -55,7 +57,7 @@ private:
     bool sent_ = false;
     bool firstShow_ = true;
     bool sending_ = false;
-    QImage card_;
+    DrawnPicture card_;
 
     QLabel* Image1 = nullptr;
     QLabel* Image2 = nullptr;

@@ -1,5 +1,6 @@
 #include "worldparts.h"
 
+#include "club/countrycombo.h"
 #include "ui/dialogs/dialogparts.h"
 #include "ui/pictures.h"
 #include "ui/theme.h"
@@ -22,23 +23,57 @@ QFont worldTextFont() {
     return f;
 }
 
-void drawTextAt(QPainter& p, int x, int y, const QString& text) {
-    p.drawText(QRect(x, y, kFarEnough, kLineHeight), Qt::AlignLeft | Qt::AlignTop, text);
+void DrawnPicture::reset(QSize size, QRgb background, const QString& backPicture) {
+    image_ = QImage(size, QImage::Format_RGB32);
+    image_.fill(background);
+    items_.clear();
+    QPainter p(&image_);
+    p.drawImage(0, 0, loadPicture(backPicture, size));
 }
 
-void drawCentred(QPainter& p, int width, int y, const QString& text) {
-    p.drawText(QRect(0, y, width, kLineHeight), Qt::AlignHCenter | Qt::AlignTop, text);
+void DrawnPicture::draw(const QRect& box, int flags, QRgb colour, const QString& text) {
+    QPainter p(&image_);
+    p.setFont(worldTextFont());
+    p.setPen(QColor(colour));
+    p.drawText(box, flags, text);
 }
 
-void drawEndingAt(QPainter& p, int x, int y, const QString& text) {
-    p.drawText(QRect(x - kFarEnough, y, kFarEnough, kLineHeight), Qt::AlignRight | Qt::AlignTop,
-               text);
+void DrawnPicture::text(int x, int y, QRgb colour, const QString& text) {
+    draw(QRect(x, y, kFarEnough, kLineHeight), Qt::AlignLeft | Qt::AlignTop, colour, text);
+    items_.append({QPoint(x, y), text, colour});
 }
 
-void drawSexIcon(QPainter& p, int x, int y, const QString& sex) {
+void DrawnPicture::centred(int y, QRgb colour, const QString& text) {
+    draw(QRect(0, y, image_.width(), kLineHeight), Qt::AlignHCenter | Qt::AlignTop, colour, text);
+    items_.append({QPoint(image_.width() / 2, y), text, colour});
+}
+
+void DrawnPicture::endingAt(int x, int y, QRgb colour, const QString& text) {
+    draw(QRect(x - kFarEnough, y, kFarEnough, kLineHeight), Qt::AlignRight | Qt::AlignTop, colour,
+         text);
+    items_.append({QPoint(x, y), text, colour});
+}
+
+void DrawnPicture::sexIcon(int x, int y, const QString& sex) {
     const QString name =
         sex == QLatin1String("W") ? QStringLiteral("SexW16") : QStringLiteral("SexM16");
+    QPainter p(&image_);
     p.drawImage(x, y, loadPicture(name, {16, 16}));
+    items_.append({QPoint(x, y), name, 0});
+}
+
+void DrawnPicture::flag(int x, int y, const QString& code) {
+    QPainter p(&image_);
+    drawFlag(code, p, x, y);
+    items_.append({QPoint(x, y), QStringLiteral("Flag:") + code, 0});
+}
+
+QStringList DrawnPicture::texts(QRgb colour) const {
+    QStringList out;
+    for (const DrawnItem& item : items_)
+        if (item.colour == colour)
+            out << item.text;
+    return out;
 }
 
 QRgb pictureBackground(int theme) {
