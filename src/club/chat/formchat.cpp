@@ -1,7 +1,6 @@
 #include "formchat.h"
 
 #include "club/client/boardrequests.h"
-#include "club/countrycombo.h"
 #include "club/world/passport.h"
 #include "club/world/worldparts.h"
 #include "core/textcheck.h"
@@ -43,22 +42,17 @@ void drawBand(QPainter& p, int top, QRgb from, QRgb outline) {
     p.drawRect(band.adjusted(0, 0, -1, -1));
 }
 
-void drawEntry(QPainter& p, const TFynRecord& e, int y) {
-    p.setPen(QColor(kRedText));
-    drawTextAt(p, 5, y + 4, QString::number(e.Score) + QLatin1Char('.'));
-    drawFlag(e.Country, p, 60, y + 6);
-    drawSexIcon(p, 80, y + 4, e.R07);
-    p.setPen(QColor(kMaroon));
-    drawTextAt(p, 105, y + 4,
-               e.City + QStringLiteral(" : ") + recordboard::shownText(e.R09) + QLatin1Char(' ') +
-                   e.R08 + QStringLiteral(" : ") + e.Nick);
-    p.setPen(QColor(kNavyText));
-    drawTextAt(p, 5, y + 29, recordboard::shownText(e.R10));
+void drawEntry(DrawnPicture& picture, const TFynRecord& e, int y) {
+    picture.text(5, y + 4, kRedText, QString::number(e.Score) + QLatin1Char('.'));
+    picture.flag(60, y + 6, e.Country);
+    picture.sexIcon(80, y + 4, e.R07);
+    picture.text(105, y + 4, kMaroon,
+                 e.City + QStringLiteral(" : ") + recordboard::shownText(e.R09) + QLatin1Char(' ') +
+                     e.R08 + QStringLiteral(" : ") + e.Nick);
+    picture.text(5, y + 29, kNavyText, recordboard::shownText(e.R10));
 }
 
-} // namespace
-
-QImage drawChat(const QList<TFynRecord>& entries, bool ok) {
+QImage emptySlots() {
     QImage image(kPictureSize, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter p(&image);
@@ -66,18 +60,24 @@ QImage drawChat(const QList<TFynRecord>& entries, bool ok) {
         drawBand(p, s * kSlotHeight, qRgb(255, 200, 200), kMaroon);
         drawBand(p, s * kSlotHeight + kBand, qRgb(200, 200, 255), kNavyText);
     }
-    p.setFont(worldTextFont());
+    return image;
+}
+
+} // namespace
+
+QImage drawChat(const QList<TFynRecord>& entries, bool ok) {
+    DrawnPicture picture;
+    picture.image() = emptySlots();
     if (!ok) {
-        p.setPen(QColor(kRedText));
-        drawCentred(p, kPictureSize.width(), 4, QStringLiteral("No Connect"));
-        return image;
+        picture.centred(4, kRedText, QStringLiteral("No Connect"));
+        return picture.image();
     }
     for (int n = 1; n <= kSlots && n <= entries.size(); ++n) {
         const TFynRecord& e = entries[n - 1];
         if (!e.isEmpty())
-            drawEntry(p, e, kSlotHeight * (kSlots - n));
+            drawEntry(picture, e, kSlotHeight * (kSlots - n));
     }
-    return image;
+    return picture.image();
 }
 
 QString informationField(const QDateTime& now, const QLocale& locale) {
