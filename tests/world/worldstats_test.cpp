@@ -352,3 +352,34 @@ TEST(StatsWindow, Screenshot) {
     EXPECT_EQ(window.grid()->cell(3, 1), QStringLiteral("Chloe"));
     EXPECT_TRUE(window.grab().save(screenshotPath("world-stats")));
 }
+
+// A window closed while its request waits on a silent club: the request ends
+// at once and its answer never reaches the window, whose own members are
+// gone by the time a widget announces its end.
+TEST(StatsWindow, ClosedWhileItsReadingWaits) {
+    struct Window : QWidget {
+        bool* gone = nullptr;
+        ~Window() override { *gone = true; }
+    };
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    const QUrl page(clubBase(silent.serverPort()) + QStringLiteral("club/stat"));
+    bool gone = false;
+    int calls = 0;
+    auto* window = new Window;
+    window->gone = &gone;
+    ClubClient::instance().send(page, clubrequests::Request::ReadWorld, {"25"}, window,
+                                [&](const ClubReply&) { ++calls; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return silent.hasPendingConnections(); }, 5000));
+    delete window;
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(ClubClient::instance().pending(), 0);
+    // The client goes on with the next request (to a port nobody serves).
+    bool answered = false;
+    QObject receiver;
+    const QUrl refused(clubBase(freePort()) + QStringLiteral("club/stat"));
+    worldstats::reportStart(refused, false, &receiver, [&](bool) { answered = true; });
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return answered; }, ClubClient::instance().timeLimitMs() + 2000));
+    EXPECT_EQ(calls, 0);
+}
