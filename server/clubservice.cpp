@@ -644,7 +644,9 @@ Reply ClubService::writeEntry(const Request& r) {
     if (!board || !score || !check::nickname(e.nick, true) || !check::city(e.city) ||
         (*board == config_.clubBoard && std::abs(*score) > config_.cycleGames) ||
         !check::countryCode(e.country) || !check::sex(e.r07) || !check::entryText(e.r08, 10) ||
-        !check::entryText(e.r09, 40) || !check::entryText(e.r10, 80))
+        !(board && *board == config_.chatBoard ? check::chatInfo(e.r09, 40)
+                                               : check::entryText(e.r09, 40)) ||
+        !check::entryText(e.r10, 80))
         return bad();
     e.board = *board;
     e.score = *score;

@@ -125,6 +125,12 @@ bool entryText(const QString& s, int maxLength) {
     return true;
 }
 
+bool chatInfo(const QString& s, int maxLength) {
+    QString rest = s;
+    rest.replace(u':', u'_').replace(u'/', u'_');
+    return entryText(rest, maxLength);
+}
+
 std::optional<qint64> integer(const QString& s, qint64 min, qint64 max) {
     const auto v = wire::readInteger(s);
     if (!v || *v < min || *v > max)

@@ -29,6 +29,10 @@ bool tournamentKey(const QString& s);  // 16 to 64 letters and digits
 bool ipv4(const QString& s);
 // Entry texts on the record board: the allowed set (with Cyrillic) and "#".
 bool entryText(const QString& s, int maxLength);
+// The information field of a chat message (time, date and game name joined
+// by "_"): an entry text that may also hold the ":" of the time and the "/"
+// of a date.
+bool chatInfo(const QString& s, int maxLength);
 
 std::optional<qint64> integer(const QString& s, qint64 min, qint64 max);
 std::optional<double> decimal(const QString& s, double min, double max);

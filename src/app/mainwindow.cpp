@@ -2,13 +2,16 @@
 
 #include "canvas.h"
 #include "clubstartup.h"
+#include "gameoutcome.h"
 #include "gamescreen.h"
 #include "intro.h"
 #include "loadrefusal.h"
 #include "menuscreen.h"
 
 #include "club/account/accountwindow.h"
+#include "club/chat/formchat.h"
 #include "club/client/clubaccount.h"
+#include "club/stats/formstat.h"
 #include "club/world/worldtopten.h"
 #include "core/cp1251.h"
 #include "core/textcipher.h"
@@ -119,6 +122,11 @@ void MainWindow::FormCreate() {
     connect(clubStart_, &ClubStartUp::finished, this, [this] {
         if (menuShown_)
             ShowClubButtons(true); // the store button shows once its link is known
+    });
+    // The launch report needs the statistics address the path list brings.
+    connect(clubStart_, &ClubStartUp::finished, this, [this] {
+        if (records_.label() != QLatin1String("kaq"))
+            worldstats::sendLaunchReport(settings_, folder_.path, this);
     });
     timer2_.setInterval(10);
     connect(&timer2_, &QTimer::timeout, this, &MainWindow::Timer2Timer);
@@ -505,6 +513,10 @@ void MainWindow::clubButtonClicked(const QString& control) {
         openAccountWindow(false);
     } else if (control == QLatin1String("ImTour")) {
         openTournamentLobby();
+    } else if (control == QLatin1String("ImChat")) {
+        TFormChat(settings_, this).exec();
+    } else if (control == QLatin1String("ImStat")) {
+        TFStat(settings_, folder_.path, this).exec();
     }
 }
 
@@ -702,6 +714,10 @@ void MainWindow::onGameOver(GameResult result) {
     settleWorldTournament(result);
     tellHowTheGameEnded();
     recordNetworkTournamentEnd(result);
+    worldstats::reportGame(QUrl(settings_.StatUrl),
+                           worldstats::gameCounters(flow().setup().kind, flow().setup().host,
+                                                    tournamentResult(result)),
+                           this);
     if (flow().setup().kind == GameKind::ClubRated) {
         finishRatedGame(result);
         return;

@@ -129,8 +129,11 @@ bool readGuestSection(TSettings& s, const Lines& lines, const ClubConfig& club) 
 
 // The values a complete first file holds beyond the start values: a new
 // installation plays at the depth of a new game, 2; the options offer the rest.
+// It has neither been counted by the world statistics nor sent a like yet.
 void setFirstFileValues(TSettings& s, const ClubConfig& club) {
     s.Level = kFirstLevel;
+    s.InstallCounted = false;
+    s.LikeSent = false;
     s.TopTenPath = club.TopTenPath;
     s.TopTenUrl = deciphered(s.TopTenPath);
     s.GuestNick = QLatin1String(kFirstGuestNick);

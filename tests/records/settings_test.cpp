@@ -120,7 +120,7 @@ TEST_F(SettingsFile, NoFileKeepsStartValuesAndWritesACompleteFirstFile) {
     ASSERT_TRUE(WriteSettings(s, dir.path()));
     const QByteArray expected = "<First Course, Level of complexity, Diagonal, Theme, X1, X2>\r\n"
                                 "202\xE8"
-                                "0RL\r\n"
+                                "0##\r\n" // not counted, no like yet
                                 "<Sound, Voice, Time, Rain>\r\n"
                                 "\xE8\xE8\xE8\xE8\xEB\r\n"
                                 "<Board, Checkers, Language>\r\n"

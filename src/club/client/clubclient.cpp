@@ -9,6 +9,8 @@
 #define TALVERN_CLIENT_IDENTIFICATION "Talvern"
 #endif
 
+#include <utility>
+
 namespace talvern {
 
 ClubClient& ClubClient::instance() {
@@ -46,6 +48,7 @@ void ClubClient::pump() {
         if (!next.receiver)
             continue; // its window has closed
         busy_ = true;
+        receiverGone_ = false;
         HttpOptions options;
         options.timeoutMs = timeLimitMs_;
         options.readTimeoutMs = readTimeoutMs_;
@@ -61,16 +64,23 @@ void ClubClient::pump() {
                 reply.error = r.error;
                 finish(next, reply);
             });
-        // A receiver that goes away stops its request at once.
+        // A receiver that goes away stops its request at once and never hears
+        // of it: a widget announces its end while its QPointers still hold.
         if (underWay_)
-            connect(next.receiver, &QObject::destroyed, underWay_, &HttpCall::cancel);
+            connect(next.receiver, &QObject::destroyed, underWay_, [this, call = underWay_] {
+                if (underWay_ != call)
+                    return; // already answered
+                receiverGone_ = true;
+                call->cancel();
+            });
     }
 }
 
 void ClubClient::finish(const Pending& request, const ClubReply& reply) {
     busy_ = false;
     underWay_.clear();
-    if (request.receiver)
+    const bool gone = std::exchange(receiverGone_, false);
+    if (request.receiver && !gone)
         request.callback(reply);
     pump();
 }

@@ -84,6 +84,7 @@ private:
     QList<Pending> queue_;
     QPointer<HttpCall> underWay_;
     bool busy_ = false;
+    bool receiverGone_ = false; // the request under way lost its receiver
     int timeLimitMs_ = DefaultTimeLimitMs;
     int readTimeoutMs_ = 0;
 };
