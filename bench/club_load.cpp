@@ -1,11 +1,13 @@
 // A bounded load generator for talvern-club: N keep-alive connections on
 // loopback send a read mix or a write mix for a fixed time, then report
-// requests per second and the 50th/99th percentile latency. Two attack mixes
+// requests per second and the 50th/99th percentile latency. The "floor" mix
+// asks only the external-address page (no database): what the server's HTTP
+// side gives on this machine, to set the mixes beside. Two attack mixes
 // hit the password hashing: "login" (right passwords, each one a full hash
 // check) and "create" (new members). With --probe a separate client asks
 // /health every 100 ms meanwhile and reports how long it waited.
 //
-//   club_load --port 8470 --connections 50 --seconds 5 --mix read|write|login|create
+//   club_load --port 8470 --connections 50 --seconds 5 --mix read|write|floor|login|create
 //             [--prepare] [--probe]
 
 #include "core/clubpaths.h"
@@ -127,12 +129,14 @@ void run(const Options& o, int index, Clock::time_point end, Result& out) {
     c.set_keep_alive(true);
     c.set_tcp_nodelay(true);
     c.set_read_timeout(10, 0);
+    const bool floor = o.mix == "floor";
     const std::vector<Call> calls = o.mix == "read" ? readMix() : writeMix(index);
     out.latencies.reserve(100000);
     for (size_t i = index; Clock::now() < end; ++i) {
         const Call call = o.attack() ? attackCall(o, index, i) : calls[i % calls.size()];
         const auto t0 = Clock::now();
-        auto r = c.Post(call.page, call.body, "application/x-www-form-urlencoded");
+        auto r = floor ? c.Get(clubpaths::ExternalAddress)
+                       : c.Post(call.page, call.body, "application/x-www-form-urlencoded");
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
         if (r && o.attack()) {
             ++out.statuses[r->status];
@@ -190,7 +194,7 @@ bool parse(int argc, char** argv, Options& o) {
         else
             return false;
     }
-    return o.mix == "read" || o.mix == "write" || o.attack();
+    return o.mix == "read" || o.mix == "write" || o.mix == "floor" || o.attack();
 }
 
 } // namespace
@@ -200,7 +204,7 @@ int main(int argc, char** argv) {
     if (!parse(argc, argv, o)) {
         std::fprintf(stderr,
                      "usage: club_load [--host H] [--port P] [--connections N] "
-                     "[--seconds S] [--mix read|write|login|create] [--prepare] [--probe]\n");
+                     "[--seconds S] [--mix read|write|floor|login|create] [--prepare] [--probe]\n");
         return 2;
     }
     if (o.prepare && !prepare(o)) {

@@ -12,7 +12,7 @@ CONNECTIONS=${CONNECTIONS:-50}
 THREADS=${THREADS:-64}
 cmake --build "$BUILD" -j2 --target talvern-club club_load >/dev/null
 WORK=$(mktemp -d)
-PORT=18479
+PORT=${PORT:-18479}
 SERVER_PID=""
 cleanup() {
     [ -n "$SERVER_PID" ] && kill "$SERVER_PID" 2>/dev/null && wait "$SERVER_PID" 2>/dev/null

@@ -155,11 +155,13 @@ ClubService::Handler ClubService::handlerFor(clubrequests::Request id) {
 
 namespace {
 // The time one board write of an address's allowance stands for.
-std::chrono::steady_clock::duration writeSlot(const ClubConfig& c) {
-    return std::chrono::seconds(c.writesWindowSeconds) / std::max(c.writesPerAddress, 1);
+qint64 writeSlotMs(const ClubConfig& c) {
+    return qint64(c.writesWindowSeconds) * 1000 / std::max(c.writesPerAddress, 1);
 }
 } // namespace
 
+// The counts of log-in failures and of writes per address live in the
+// database, so that every server process on it counts together.
 ClubService::ClubService(Repository& repo, const ClubConfig& config)
     : repo_(repo), config_(config),
       loginHasher_(config.hashStrength, config.hashParallel, config.hashWaiting),
@@ -168,12 +170,15 @@ ClubService::ClubService(Repository& repo, const ClubConfig& config)
                                 config.loginFailuresPerAccountAnywhere,
                                 std::chrono::seconds(config.loginFirstDelaySeconds),
                                 std::chrono::seconds(config.loginWindowSeconds),
-                                config.loginTableSize}),
-      creations_(config.membersPerAddress, std::chrono::seconds(config.membersWindowSeconds),
-                 std::chrono::seconds(config.membersWindowSeconds), config.loginTableSize),
-      boardWrites_(config.writesPerAddress, writeSlot(config),
-                   std::chrono::seconds(config.writesWindowSeconds), config.loginTableSize,
-                   writeSlot(config)) {}
+                                config.loginTableSize},
+             repo),
+      creations_(repo, QStringLiteral("new-members"),
+                 FailureRule{std::max(config.membersPerAddress, 1),
+                             qint64(config.membersWindowSeconds) * 1000,
+                             qint64(config.membersWindowSeconds) * 1000, 0}),
+      boardWrites_(repo, QStringLiteral("board-writes"),
+                   FailureRule{std::max(config.writesPerAddress, 1), writeSlotMs(config),
+                               qint64(config.writesWindowSeconds) * 1000, writeSlotMs(config)}) {}
 
 Reply ClubService::handle(Page page, const QByteArray& body, const QString& remoteAddress) {
     if (body.size() > config_.formMaxBytes)
@@ -215,24 +220,14 @@ ClubService::AuthResult ClubService::authenticate(const Request& r) {
 // Every attempt that reaches the hash counts, taken or not: past the free
 // ones an address waits a window between new members.
 bool ClubService::mayCreateMember(const QString& address) {
-    std::lock_guard lock(countersMutex_);
-    const auto now = std::chrono::steady_clock::now();
-    if (creations_.locked(address, now))
-        return false;
-    creations_.fail(address, now);
-    return true;
+    return creations_.take(address, CountTable::Clock::now());
 }
 
 // An address writes `writes_per_address` entries per window, in bursts up
 // to that many; one pushing past it waits one write's time, then twice that
 // ... up to the window.
 bool ClubService::mayWriteEntry(const QString& address) {
-    std::lock_guard lock(countersMutex_);
-    const auto now = std::chrono::steady_clock::now();
-    if (boardWrites_.locked(address, now))
-        return false;
-    boardWrites_.fail(address, now);
-    return true;
+    return boardWrites_.take(address, CountTable::Clock::now());
 }
 
 bool ClubService::tournamentKeyOk(const QString& nick, const QString& key) {

@@ -97,9 +97,8 @@ private:
     PasswordHasher loginHasher_;  // password checks
     PasswordHasher createHasher_; // new members' hashes: apart, so sign-ups never stall log-ins
     LoginGuard guard_;
-    std::mutex countersMutex_;
-    FailureTable creations_;   // new members per address
-    FailureTable boardWrites_; // board entries per address
+    StoredFailureTable creations_;   // new members per address
+    StoredFailureTable boardWrites_; // board entries per address
 };
 
 } // namespace talvern::club

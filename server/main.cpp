@@ -121,7 +121,7 @@ int main(int argc, char** argv) {
     if (init)
         return initDatabase(*address);
     try {
-        SqlRepository repo(*address, OpenMode::Existing);
+        SqlRepository repo(*address, OpenMode::Existing, config->dbConnections);
         ClubService service(repo, *config);
         HttpFront front(service, repo, *config);
         const int port = front.bind();
