@@ -1330,8 +1330,11 @@ void SqlRepository::changeCount(const QString& table, const QString& key, qint64
                 c.runList(upsertCount, binds);
                 break;
             }
-            if (compareAndSet(c, binds, before) || attempt == 8)
+            // Each miss means another change went in: progress is certain.
+            if (compareAndSet(c, binds, before))
                 break;
+            if (attempt == 1000)
+                throw StorageError("a shared count kept changing under this request");
         }
         if (sweep)
             c.run("DELETE FROM limit_counts WHERE forget_at < ?", {now});
