@@ -98,7 +98,9 @@ double takeDatabaseSeconds() {
 
 class SqlRepository::Connection {
 public:
-    Connection(const DatabaseAddress& address, const QString& name, OpenMode mode) : name_(name) {
+    Connection(const DatabaseAddress& address, const QString& name, OpenMode mode,
+               bool countsOnly = false)
+        : name_(name) {
         const bool sqlite = address.backend == Backend::Sqlite;
         db_ = QSqlDatabase::addDatabase(sqlite ? "QSQLITE" : "QPSQL", name_);
         if (sqlite) {
@@ -128,10 +130,9 @@ public:
         }
         postgres_ = !sqlite;
         shard_ = nextShard();
-        // Only the lone statements of the shared counts run outside a
-        // transaction and may skip the wait for the log flush; every
-        // transaction begun waits for it (SqlRepository::begin).
-        if (postgres_)
+        // The connection of the shared counts commits without waiting for
+        // the log flush; every other one waits for it.
+        if (postgres_ && countsOnly)
             plain("SET synchronous_commit = off");
     }
     ~Connection() {
@@ -450,6 +451,7 @@ private:
             }
         }
         repo_.dropConnection();
+        repo_.dropConnection(true);
     }
 
     SqlRepository& repo_;
@@ -501,8 +503,14 @@ bool SqlRepository::sameSqliteFile() const {
     return sqliteIdentity_ && fileIdentity(address_.sqlitePath) == sqliteIdentity_;
 }
 
-void SqlRepository::dropConnection() {
-    ownedConnections.erase(connectionPrefix_);
+namespace {
+QString connectionKey(const QString& prefix, bool counts) {
+    return counts ? prefix + QStringLiteral("counts") : prefix;
+}
+} // namespace
+
+void SqlRepository::dropConnection(bool counts) {
+    ownedConnections.erase(connectionKey(connectionPrefix_, counts));
 }
 
 SqlRepository::~SqlRepository() {
@@ -513,14 +521,15 @@ SqlRepository::~SqlRepository() {
     dropConnection();
 }
 
-SqlRepository::Connection& SqlRepository::connection() {
+SqlRepository::Connection& SqlRepository::connection(bool counts) {
     auto& map = ownedConnections;
-    auto it = map.find(connectionPrefix_);
+    const QString key = connectionKey(connectionPrefix_, counts);
+    auto it = map.find(key);
     if (it == map.end()) {
-        const QString name = connectionPrefix_ +
-                             QString::number(reinterpret_cast<quintptr>(QThread::currentThread()));
-        it = map.emplace(connectionPrefix_, std::make_unique<Connection>(address_, name, openMode_))
-                 .first;
+        const QString name =
+            key + QString::number(reinterpret_cast<quintptr>(QThread::currentThread()));
+        it =
+            map.emplace(key, std::make_unique<Connection>(address_, name, openMode_, counts)).first;
     }
     return *it->second;
 }
@@ -542,12 +551,12 @@ void SqlRepository::inTransaction(Access access, const std::function<void(Connec
 // COMMIT around it. A read changes nothing, so one that fails (a connection
 // the database closed) goes once more on a new connection. The shared counts
 // are changed the same way, statement by statement (see changeCount).
-void SqlRepository::readAlone(const std::function<void(Connection&)>& work) {
+void SqlRepository::readAlone(const std::function<void(Connection&)>& work, bool counts) {
     try {
-        work(connection());
+        work(connection(counts));
     } catch (const StorageError&) {
-        dropConnection();
-        work(connection());
+        dropConnection(counts);
+        work(connection(counts));
     }
 }
 
@@ -560,15 +569,12 @@ SqlRepository::Connection& SqlRepository::begin() {
         dropConnection();
         connection().plain(QStringLiteral("BEGIN"));
     }
-    Connection& c = connection();
-    if (c.postgres())
-        c.plain(QStringLiteral("SET LOCAL synchronous_commit = on"));
-    return c;
+    return connection();
 }
 
 void SqlRepository::onOwnConnection(Access access, const std::function<void(Connection&)>& work) {
     if (access != Access::Write && pool_)
-        return readAlone(work);
+        return readAlone(work, access == Access::Count);
     Connection& c = begin();
     try {
         work(c);
@@ -1130,6 +1136,28 @@ void trimBoard(SqlRepository::Connection& c, int board, int keep) {
           {board, last->at(0), last->at(0), last->at(1)});
 }
 
+// Writes a score board's entry and finds its place, counted along the rank
+// index and never past the kept entries (on PostgreSQL in one statement).
+void placeEntry(SqlRepository::Connection& c, BoardEntry& e, qint64 memberId, int keep) {
+    const QString insert = "INSERT INTO entries (board, score, nick, country, city, r07, r08, r09,"
+                           " r10, member_id) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id";
+    const QString ahead = "SELECT COUNT(*) + 1 FROM (SELECT 1 FROM entries WHERE board = ?"
+                          " AND (score > ? OR (score = ? AND id < %1)) LIMIT ?) AS ahead";
+    const QVariant member = memberId ? QVariant(memberId) : QVariant();
+    if (c.postgres()) {
+        const auto row =
+            c.one("WITH e AS (" + insert + ") SELECT e.id, (" + ahead.arg("e.id") + ") FROM e",
+                  {e.board, e.score, e.nick, e.country, e.city, e.r07, e.r08, e.r09, e.r10, member,
+                   e.board, e.score, e.score, keep});
+        e.id = row->at(0).toLongLong();
+        e.place = row->at(1).toLongLong();
+        return;
+    }
+    e.id = c.number(
+        insert, {e.board, e.score, e.nick, e.country, e.city, e.r07, e.r08, e.r09, e.r10, member});
+    e.place = c.number(ahead.arg("?"), {e.board, e.score, e.score, e.id, keep});
+}
+
 } // namespace
 
 BoardEntry SqlRepository::addEntry(const BoardEntry& in, bool numbered, int keep,
@@ -1147,14 +1175,7 @@ BoardEntry SqlRepository::addEntry(const BoardEntry& in, bool numbered, int keep
             e.place = 1;
             return;
         }
-        e.id = c.number("INSERT INTO entries (board, score, nick, country, city, r07, r08, r09,"
-                        " r10, member_id) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id",
-                        {e.board, e.score, e.nick, e.country, e.city, e.r07, e.r08, e.r09, e.r10,
-                         award.memberId ? QVariant(award.memberId) : QVariant()});
-        // Counted along the rank index, never past the kept entries.
-        e.place = c.number("SELECT COUNT(*) + 1 FROM (SELECT 1 FROM entries WHERE board = ?"
-                           " AND (score > ? OR (score = ? AND id < ?)) LIMIT ?) AS ahead",
-                           {e.board, e.score, e.score, e.id, keep});
+        placeEntry(c, e, award.memberId, keep);
         if (keep > 0 && e.id % TrimEvery == 0)
             trimBoard(c, e.board, keep);
         const qint64 amount = e.place == 1    ? award.firstPlace

@@ -115,8 +115,9 @@ private:
     // Numbered: a write that takes the next number of a shared counter.
     enum class Access { Read, Write, Count, Numbered };
 
-    Connection& connection();
-    void dropConnection();
+    // This thread's connection; `counts`: the one for the shared counts.
+    Connection& connection(bool counts = false);
+    void dropConnection(bool counts = false);
     void migrate(OpenMode mode);
     // SQLite: the file at the configured path is still the one opened at
     // start (not removed or replaced under the server).
@@ -124,7 +125,7 @@ private:
     void inTransaction(Access access, const std::function<void(Connection&)>& work);
     // Runs `work` on this thread's own connection.
     void onOwnConnection(Access access, const std::function<void(Connection&)>& work);
-    void readAlone(const std::function<void(Connection&)>& work);
+    void readAlone(const std::function<void(Connection&)>& work, bool counts = false);
     Connection& begin();
     struct GroupJob {
         const std::function<void(Connection&)>& work;
