@@ -9,7 +9,8 @@
 # SECONDS (default 5).
 #   bench/club_load.sh [BUILD_DIR] [SECONDS]
 # Environment: CONNECTIONS (50), THREADS (64, worker threads per process),
-# PORT (18479; a second process uses PORT+1).
+# PORT (18479; a second process uses PORT+1), SERVER (the talvern-club to
+# measure, default the one in BUILD_DIR: an earlier build for a before/after).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${1:-build}
@@ -18,6 +19,7 @@ CONNECTIONS=${CONNECTIONS:-50}
 THREADS=${THREADS:-64}
 PORT=${PORT:-18479}
 cmake --build "$BUILD" -j2 --target talvern-club club_load >/dev/null
+SERVER=${SERVER:-$BUILD/server/talvern-club}
 WORK=$(mktemp -d)
 PIDS=()
 stop_servers() {
@@ -41,9 +43,9 @@ figures() { sed -E 's/.* rps=([0-9]+) p50=([0-9.]+)ms p99=([0-9.]+)ms.*/\1 \2 \3
 ROWS=()
 run_backend() {
     local name=$1 db=$2 processes=$3 ports="" i
-    "$BUILD/server/talvern-club" --db "$db" --init 2>"$WORK/$name.log"
+    "$SERVER" --db "$db" --init 2>"$WORK/$name.log"
     for ((i = 0; i < processes; ++i)); do
-        "$BUILD/server/talvern-club" --config "$WORK/club.ini" --listen 127.0.0.1:$((PORT + i)) \
+        "$SERVER" --config "$WORK/club.ini" --listen 127.0.0.1:$((PORT + i)) \
             --db "$db" --threads "$THREADS" 2>>"$WORK/$name.log" &
         PIDS+=($!)
         ports+="${ports:+,}$((PORT + i))"

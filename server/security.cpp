@@ -178,11 +178,52 @@ void StoredFailureTable::fail(const QString& key, Clock::time_point time) {
 }
 
 bool StoredFailureTable::take(const QString& key, Clock::time_point time) {
-    const qint64 now = millis(time);
-    bool open = true;
-    repo_.changeCount(name_, key, now, [&](const std::optional<FailureCount>& c) {
-        open = !c || !FailureRule::locked(*c, now);
-        return open ? rule_.failed(c, now) : *c;
+    std::unique_lock lock(mutex_);
+    std::shared_ptr<Round>& gathering = gathering_[key];
+    if (!gathering)
+        gathering = std::make_shared<Round>();
+    const std::shared_ptr<Round> round = gathering;
+    const int mine = round->steps++;
+    if (mine > 0) { // another caller sends this round
+        roundDone_.wait(lock, [&] { return round->done; });
+        if (round->error)
+            std::rethrow_exception(round->error);
+        return round->open[size_t(mine)];
+    }
+    roundDone_.wait(lock, [&] { return !sending_.contains(key); });
+    gathering_.remove(key); // later callers gather the next round
+    sending_.insert(key);
+    const int steps = round->steps;
+    lock.unlock();
+    std::vector<bool> open;
+    std::exception_ptr error;
+    try {
+        open = takeSteps(key, steps, millis(time));
+    } catch (...) {
+        error = std::current_exception();
+    }
+    lock.lock();
+    sending_.remove(key);
+    round->open = std::move(open);
+    round->error = error;
+    round->done = true;
+    roundDone_.notify_all();
+    if (error)
+        std::rethrow_exception(error);
+    return round->open[0];
+}
+
+std::vector<bool> StoredFailureTable::takeSteps(const QString& key, int steps, qint64 now) {
+    std::vector<bool> open;
+    repo_.changeCount(name_, key, now, [&](const std::optional<FailureCount>& stored) {
+        open.assign(size_t(steps), false);
+        std::optional<FailureCount> c = stored;
+        for (int i = 0; i < steps; ++i) {
+            open[size_t(i)] = !c || !FailureRule::locked(*c, now);
+            if (open[size_t(i)])
+                c = rule_.failed(c, now);
+        }
+        return *c;
     });
     return open;
 }

@@ -4,16 +4,20 @@
 #include "repository.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <exception>
 #include <functional>
 #include <list>
 #include <memory>
 #include <mutex>
 #include <semaphore>
 #include <stdexcept>
+#include <vector>
 
 namespace talvern::club {
 
@@ -115,13 +119,27 @@ public:
     void fail(const QString& key, Clock::time_point now) override;
     void forget(const QString& key) override;
     // A rate limit's step in one exchange: false while the key is locked,
-    // else one more is counted and true.
+    // else one more is counted and true. The steps of this process on one key
+    // that wait at the same moment go to the database together, each
+    // counted in turn.
     bool take(const QString& key, Clock::time_point now);
 
 private:
+    struct Round {
+        int steps = 0;
+        std::vector<bool> open;
+        std::exception_ptr error;
+        bool done = false;
+    };
+    std::vector<bool> takeSteps(const QString& key, int steps, qint64 now);
+
     Repository& repo_;
     QString name_;
     FailureRule rule_;
+    std::mutex mutex_;
+    std::condition_variable roundDone_;
+    QHash<QString, std::shared_ptr<Round>> gathering_; // by key: steps not yet sent
+    QSet<QString> sending_;                            // keys with a round in the database
 };
 
 // The addresses an account logged in from lately, a few per account.
