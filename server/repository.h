@@ -91,6 +91,9 @@ public:
     virtual ~Repository() = default;
 
     virtual bool healthy() = 0;
+    // Several server processes may serve this database at once (PostgreSQL):
+    // what they must count together is then counted here (see readCount).
+    virtual bool sharedByProcesses() const = 0;
 
     // Members. createMember returns false when the nickname is taken.
     virtual bool createMember(const Member& m) = 0;

@@ -111,8 +111,38 @@ void FailureTable::erase(QHash<QString, Entry>::iterator it) {
     entries_.erase(it);
 }
 
+int FailureTable::size() const {
+    std::lock_guard lock(mutex_);
+    return int(entries_.size());
+}
+
 bool FailureTable::locked(const QString& key, Clock::time_point time) {
+    std::lock_guard lock(mutex_);
+    return lockedNow(key, millis(time));
+}
+
+void FailureTable::fail(const QString& key, Clock::time_point time) {
+    std::lock_guard lock(mutex_);
+    failNow(key, millis(time));
+}
+
+bool FailureTable::take(const QString& key, Clock::time_point time) {
+    std::lock_guard lock(mutex_);
     const qint64 now = millis(time);
+    if (lockedNow(key, now))
+        return false;
+    failNow(key, now);
+    return true;
+}
+
+void FailureTable::forget(const QString& key) {
+    std::lock_guard lock(mutex_);
+    const auto it = entries_.find(key);
+    if (it != entries_.end())
+        erase(it);
+}
+
+bool FailureTable::lockedNow(const QString& key, qint64 now) {
     const auto it = entries_.find(key);
     if (it == entries_.end())
         return false;
@@ -123,8 +153,7 @@ bool FailureTable::locked(const QString& key, Clock::time_point time) {
     return FailureRule::locked(it->count, now);
 }
 
-void FailureTable::fail(const QString& key, Clock::time_point time) {
-    const qint64 now = millis(time);
+void FailureTable::failNow(const QString& key, qint64 now) {
     auto it = entries_.find(key);
     if (it == entries_.end()) {
         if (entries_.size() >= capacity_)
@@ -136,12 +165,6 @@ void FailureTable::fail(const QString& key, Clock::time_point time) {
     }
     order_.splice(order_.end(), order_, it->order);
     it->count = rule_.failed(it->count, now);
-}
-
-void FailureTable::forget(const QString& key) {
-    const auto it = entries_.find(key);
-    if (it != entries_.end())
-        erase(it);
 }
 
 // The least recently failed key among the oldest few whose lock has ended;

@@ -79,10 +79,14 @@ public:
     virtual bool locked(const QString& key, Clock::time_point now) = 0;
     virtual void fail(const QString& key, Clock::time_point now) = 0;
     virtual void forget(const QString& key) = 0;
+    // A rate limit's step: false while the key is locked, else one more is
+    // counted and true.
+    virtual bool take(const QString& key, Clock::time_point now) = 0;
     static qint64 millis(Clock::time_point t);
 };
 
-// Failures per key in this process (see FailureRule). The table holds at most
+// Failures per key in this process (see FailureRule), for a club on SQLite,
+// which one process serves. Each call is atomic. The table holds at most
 // `capacity` keys: when full it evicts a key whose lock has ended (the least
 // recently failed first), so a flood of new keys cannot lift the locks that
 // hold.
@@ -94,7 +98,8 @@ public:
     bool locked(const QString& key, Clock::time_point now) override;
     void fail(const QString& key, Clock::time_point now) override;
     void forget(const QString& key) override;
-    int size() const { return int(entries_.size()); }
+    bool take(const QString& key, Clock::time_point now) override;
+    int size() const;
 
 private:
     struct Entry {
@@ -104,25 +109,28 @@ private:
     void evictOne(qint64 now);
     void erase(QHash<QString, Entry>::iterator it);
 
+    bool lockedNow(const QString& key, qint64 now);
+    void failNow(const QString& key, qint64 now);
+
+    mutable std::mutex mutex_;
     FailureRule rule_;
     int capacity_;
     QHash<QString, Entry> entries_;
     std::list<QString> order_; // least recently failed first
 };
 
-// The same counts kept in the database, so that every server process sharing
-// it counts together; keys past their time are dropped by the repository.
+// The same counts kept in the database (PostgreSQL), so that every server
+// process sharing it counts together; keys past their time are dropped by the
+// repository.
 class StoredFailureTable final : public CountTable {
 public:
     StoredFailureTable(Repository& repo, QString name, const FailureRule& rule);
     bool locked(const QString& key, Clock::time_point now) override;
     void fail(const QString& key, Clock::time_point now) override;
     void forget(const QString& key) override;
-    // A rate limit's step in one exchange: false while the key is locked,
-    // else one more is counted and true. The steps of this process on one key
-    // that wait at the same moment go to the database together, each
-    // counted in turn.
-    bool take(const QString& key, Clock::time_point now);
+    // In one exchange with the database; the steps of this process on one
+    // key that wait at the same moment go together, each counted in turn.
+    bool take(const QString& key, Clock::time_point now) override;
 
 private:
     struct Round {

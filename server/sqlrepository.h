@@ -60,6 +60,7 @@ public:
     int schemaVersion();
 
     bool healthy() override;
+    bool sharedByProcesses() const override { return address_.backend == Backend::Postgres; }
     bool createMember(const Member& m) override;
     std::optional<Member> findMember(const QString& nick) override;
     qint64 countMembers() override;
