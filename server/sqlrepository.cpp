@@ -1125,14 +1125,19 @@ void addMessage(SqlRepository::Connection& c, BoardEntry& e, int keep) {
 // few dozen entries more than it keeps.
 constexpr qint64 TrimEvery = 32;
 
-// Drops the entries ranked after the first `keep`.
+// Drops the entries ranked after the first `keep`. On PostgreSQL an entry
+// that another request is dropping already is left to it: two trims at once
+// never wait for each other (nor deadlock over rows taken in another order).
 void trimBoard(SqlRepository::Connection& c, int board, int keep) {
     const auto last = c.one("SELECT score, id FROM entries WHERE board = ?"
                             " ORDER BY score DESC, id ASC LIMIT 1 OFFSET ?",
                             {board, keep});
     if (!last)
         return;
-    c.run("DELETE FROM entries WHERE board = ? AND (score < ? OR (score = ? AND id >= ?))",
+    const QString below = "SELECT id FROM entries WHERE board = ? AND (score < ? OR"
+                          " (score = ? AND id >= ?))";
+    c.run("DELETE FROM entries WHERE id IN (" + below +
+              (c.postgres() ? " FOR UPDATE SKIP LOCKED)" : ")"),
           {board, last->at(0), last->at(0), last->at(1)});
 }
 
