@@ -594,21 +594,32 @@ void SqlRepository::onOwnConnection(Access access, const std::function<void(Conn
 // Several requests' writes in one transaction, so that one flush of the log
 // serves them all. When one of them fails, the group is undone and each runs
 // again on its own, so that a failing request takes no other with it; the
-// work of a request sets all of its results each time it runs.
+// work of a request sets all of its results each time it runs. A failed
+// COMMIT is not run again (it may have been done): every request of the group
+// gets its error, as a lone request would.
 void SqlRepository::writeGroup(const std::vector<GroupJob>& jobs) {
+    bool worked = false;
     try {
         Connection& c = begin();
         try {
             for (const GroupJob& job : jobs)
                 job.work(c);
+            worked = true;
             c.plain(QStringLiteral("COMMIT"));
             return;
         } catch (...) {
             if (!c.tryPlain(QStringLiteral("ROLLBACK")))
                 dropConnection();
+            if (worked)
+                throw;
         }
     } catch (...) {
-        // Not even begun: each goes on its own below.
+        if (worked) {
+            for (const GroupJob& job : jobs)
+                *job.error = std::current_exception();
+            return;
+        }
+        // Not begun or undone: each goes on its own below.
     }
     for (const GroupJob& job : jobs) {
         try {
