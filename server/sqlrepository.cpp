@@ -347,7 +347,12 @@ public:
         Job job{access, &work, nullptr, {}, {}, false};
         {
             std::lock_guard lock(mutex_);
-            queue_.push_back(&job);
+            // A change of a shared count is two short statements that a
+            // request waits for before its real work: it goes first.
+            if (access == Access::Count)
+                queue_.push_front(&job);
+            else
+                queue_.push_back(&job);
         }
         wake_.notify_one();
         {
