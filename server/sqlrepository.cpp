@@ -175,6 +175,23 @@ public:
         q.finish();
         return rows;
     }
+    QList<Row> allList(const QString& sql, const QVariantList& binds) {
+        QSqlQuery& q = prepared(sql);
+        for (const QVariant& v : binds)
+            q.addBindValue(v);
+        if (!q.exec())
+            fail(q, sql);
+        QList<Row> rows;
+        const int columns = q.record().count();
+        while (q.next()) {
+            Row row;
+            for (int i = 0; i < columns; ++i)
+                row << q.value(i);
+            rows << row;
+        }
+        q.finish();
+        return rows;
+    }
     std::optional<Row> one(const QString& sql, Binds binds) {
         auto rows = all(sql, binds);
         if (rows.isEmpty())
@@ -1106,9 +1123,9 @@ bool takeCycle(SqlRepository::Connection& c, const Repository::AwardRule& rule) 
 // A message on a numbered board: it gets the board's next number (1, 2, ...)
 // and the messages older than the newest `keep` go. Unique and gapless: the
 // counter row is held from the numbering to the commit, so a request that
-// fails takes no number. On PostgreSQL it is one statement; such writes run
-// one group at a time per process (Access::Numbered), so the counter is
-// waited for by one transaction of each process at most.
+// fails takes no number. On PostgreSQL messages normally go together
+// (addMessages); one alone is one statement here, run in the same lane
+// (Access::Numbered).
 void addMessage(SqlRepository::Connection& c, BoardEntry& e, int keep) {
     const QString counter = "INSERT INTO board_numbers (board, last) VALUES (?, 1)"
                             " ON CONFLICT (board) DO UPDATE SET last = board_numbers.last + 1"
@@ -1134,6 +1151,38 @@ void addMessage(SqlRepository::Connection& c, BoardEntry& e, int keep) {
                  {e.board, e.score, e.nick, e.country, e.city, e.r07, e.r08, e.r09, e.r10, member});
     if (keep > 0)
         c.run("DELETE FROM entries WHERE board = ? AND score <= ?", {e.board, e.score - keep});
+}
+
+// The messages of one numbered board waiting together, numbered in their
+// order by one statement (PostgreSQL): one round trip and one flush of the log
+// for all of them, and the counter row taken once.
+void addMessages(SqlRepository::Connection& c, const std::vector<BoardEntry*>& batch, int keep) {
+    const int board = batch.front()->board;
+    const qint64 count = qint64(batch.size());
+    QStringList rows;
+    QVariantList binds{board, count};
+    for (size_t i = 0; i < batch.size(); ++i) {
+        const BoardEntry& e = *batch[i];
+        rows << QStringLiteral("(%1, ?, ?, ?, ?, ?, ?, ?)").arg(i + 1);
+        binds << e.nick << e.country << e.city << e.r07 << e.r08 << e.r09 << e.r10;
+    }
+    binds << board << count << board << keep << keep;
+    const QString sql =
+        "WITH n AS (INSERT INTO board_numbers (board, last) VALUES (?, ?) ON CONFLICT (board)"
+        " DO UPDATE SET last = board_numbers.last + excluded.last RETURNING last),"
+        " v (ord, nick, country, city, r07, r08, r09, r10) AS (VALUES " +
+        rows.join(", ") +
+        "), e AS (INSERT INTO entries (board, score, nick, country, city, r07, r08, r09, r10)"
+        " SELECT ?, n.last - ? + v.ord, v.nick, v.country, v.city, v.r07, v.r08, v.r09, v.r10"
+        " FROM n, v RETURNING id, score), d AS (DELETE FROM entries WHERE board = ? AND ? > 0"
+        " AND score <= (SELECT last FROM n) - ?) SELECT id, score FROM e ORDER BY score";
+    const auto numbered = c.allList(sql, binds);
+    if (size_t(numbered.size()) != batch.size())
+        throw StorageError("messages and their numbers do not match");
+    for (size_t i = 0; i < batch.size(); ++i) {
+        batch[i]->id = numbered[qsizetype(i)].at(0).toLongLong();
+        batch[i]->score = numbered[qsizetype(i)].at(1).toLongLong();
+    }
 }
 
 // Boards are trimmed on every TrimEvery-th entry (by id) only, so the walk to
@@ -1181,8 +1230,57 @@ void placeEntry(SqlRepository::Connection& c, BoardEntry& e, qint64 memberId, in
 
 } // namespace
 
+// On PostgreSQL the messages of a process that wait at one moment go to the
+// database together (addMessages), one round at a time per board.
+BoardEntry SqlRepository::addMessageTogether(const BoardEntry& in, int keep) {
+    // The whole wait counts as the request's database time.
+    const double before = databaseSeconds;
+    const auto start = std::chrono::steady_clock::now();
+    const auto account = qScopeGuard([&] {
+        databaseSeconds =
+            before +
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    });
+    BoardEntry e = in;
+    std::unique_lock lock(messagesMutex_);
+    std::shared_ptr<MessageRound>& gathering = gatheringMessages_[e.board];
+    if (!gathering)
+        gathering = std::make_shared<MessageRound>();
+    const std::shared_ptr<MessageRound> round = gathering;
+    round->entries.push_back(&e);
+    if (round->entries.size() > 1) { // another caller sends this round
+        messageRoundDone_.wait(lock, [&] { return round->done; });
+        if (round->error)
+            std::rethrow_exception(round->error);
+        e.place = 1;
+        return e;
+    }
+    messageRoundDone_.wait(lock, [&] { return !sendingMessages_.contains(e.board); });
+    gatheringMessages_.remove(e.board); // later callers gather the next round
+    sendingMessages_.insert(e.board);
+    lock.unlock();
+    std::exception_ptr error;
+    try {
+        inTransaction(Access::Numbered,
+                      [&](Connection& c) { addMessages(c, round->entries, keep); });
+    } catch (...) {
+        error = std::current_exception();
+    }
+    lock.lock();
+    sendingMessages_.remove(e.board);
+    round->error = error;
+    round->done = true;
+    messageRoundDone_.notify_all();
+    if (error)
+        std::rethrow_exception(error);
+    e.place = 1;
+    return e;
+}
+
 BoardEntry SqlRepository::addEntry(const BoardEntry& in, bool numbered, int keep,
                                    const AwardRule& award) {
+    if (numbered && pool_ && !award.memberId)
+        return addMessageTogether(in, keep);
     BoardEntry e = in;
     inTransaction(numbered ? Access::Numbered : Access::Write, [&](Connection& c) {
         e = in;

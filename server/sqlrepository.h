@@ -16,14 +16,19 @@
 
 #include "repository.h"
 
+#include <QHash>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QVariant>
 
 #include <atomic>
+#include <condition_variable>
+#include <exception>
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace talvern::club {
@@ -138,6 +143,18 @@ private:
 
     class Writer; // SQLite: one thread commits the writes of many requests together
     std::unique_ptr<Writer> writer_;
+    // PostgreSQL: messages of numbered boards gathered per board.
+    struct MessageRound {
+        std::vector<BoardEntry*> entries; // of the waiting callers
+        std::exception_ptr error;
+        bool done = false;
+    };
+    BoardEntry addMessageTogether(const BoardEntry& in, int keep);
+    std::mutex messagesMutex_;
+    std::condition_variable messageRoundDone_;
+    QHash<int, std::shared_ptr<MessageRound>> gatheringMessages_;
+    QSet<int> sendingMessages_;
+
     class Pool; // PostgreSQL: threads that own the connections
     std::unique_ptr<Pool> pool_;
     std::atomic<unsigned> countChanges_{0};
