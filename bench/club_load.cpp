@@ -1,11 +1,14 @@
 // A bounded load generator for talvern-club: N keep-alive connections on
 // loopback send a read mix or a write mix for a fixed time, then report
-// requests per second and the 50th/99th percentile latency. Two attack mixes
+// requests per second and the 50th/99th percentile latency. The "floor" mix
+// asks only the external-address page (no database): what the server's HTTP
+// side gives on this machine, to set the mixes beside. Two attack mixes
 // hit the password hashing: "login" (right passwords, each one a full hash
 // check) and "create" (new members). With --probe a separate client asks
 // /health every 100 ms meanwhile and reports how long it waited.
 //
-//   club_load --port 8470 --connections 50 --seconds 5 --mix read|write|login|create
+//   club_load --port 8470[,8471...] --connections 50 --seconds 5 --mix
+//   read|write|floor|login|create
 //             [--prepare] [--probe]
 
 #include "core/clubpaths.h"
@@ -31,7 +34,8 @@ namespace {
 
 struct Options {
     std::string host = "127.0.0.1";
-    int port = clubpaths::DefaultPort;
+    std::vector<int> ports{clubpaths::DefaultPort}; // connections go round these
+    int port(int connection = 0) const { return ports[size_t(connection) % ports.size()]; }
     int connections = 50;
     double seconds = 5;
     std::string mix = "read";
@@ -89,7 +93,7 @@ std::vector<Call> writeMix(int thread) {
 }
 
 bool prepare(const Options& o) {
-    httplib::Client c(o.host, o.port);
+    httplib::Client c(o.host, o.port());
     const auto post = [&](const Call& call) {
         auto r = c.Post(call.page, call.body, "application/x-www-form-urlencoded");
         return r && r->status == 200;
@@ -123,16 +127,18 @@ Call attackCall(const Options& o, int index, size_t i) {
 }
 
 void run(const Options& o, int index, Clock::time_point end, Result& out) {
-    httplib::Client c(o.host, o.port);
+    httplib::Client c(o.host, o.port(index));
     c.set_keep_alive(true);
     c.set_tcp_nodelay(true);
     c.set_read_timeout(10, 0);
+    const bool floor = o.mix == "floor";
     const std::vector<Call> calls = o.mix == "read" ? readMix() : writeMix(index);
     out.latencies.reserve(100000);
     for (size_t i = index; Clock::now() < end; ++i) {
         const Call call = o.attack() ? attackCall(o, index, i) : calls[i % calls.size()];
         const auto t0 = Clock::now();
-        auto r = c.Post(call.page, call.body, "application/x-www-form-urlencoded");
+        auto r = floor ? c.Get(clubpaths::ExternalAddress)
+                       : c.Post(call.page, call.body, "application/x-www-form-urlencoded");
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
         if (r && o.attack()) {
             ++out.statuses[r->status];
@@ -151,7 +157,7 @@ void run(const Options& o, int index, Clock::time_point end, Result& out) {
 // monitor would.
 void probe(const Options& o, Clock::time_point end, Result& out) {
     while (Clock::now() < end) {
-        httplib::Client c(o.host, o.port);
+        httplib::Client c(o.host, o.port());
         c.set_read_timeout(30, 0);
         const auto t0 = Clock::now();
         auto r = c.Get("/health");
@@ -169,14 +175,24 @@ double percentile(const std::vector<double>& sorted, double p) {
     return sorted[std::min(sorted.size() - 1, size_t(p * sorted.size()))];
 }
 
+std::vector<int> ports(const std::string& list) {
+    std::vector<int> out;
+    for (size_t from = 0; from <= list.size();) {
+        const size_t comma = std::min(list.find(',', from), list.size());
+        out.push_back(std::atoi(list.substr(from, comma - from).c_str()));
+        from = comma + 1;
+    }
+    return out;
+}
+
 bool parse(int argc, char** argv, Options& o) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const bool more = i + 1 < argc;
         if (a == "--host" && more)
             o.host = argv[++i];
-        else if (a == "--port" && more)
-            o.port = std::atoi(argv[++i]);
+        else if (a == "--port" && more) // P or P1,P2,... (several servers on one database)
+            o.ports = ports(argv[++i]);
         else if (a == "--connections" && more)
             o.connections = std::clamp(std::atoi(argv[++i]), 1, 1000);
         else if (a == "--seconds" && more)
@@ -190,7 +206,9 @@ bool parse(int argc, char** argv, Options& o) {
         else
             return false;
     }
-    return o.mix == "read" || o.mix == "write" || o.attack();
+    const bool portsOk =
+        std::all_of(o.ports.begin(), o.ports.end(), [](int p) { return p > 0 && p < 65536; });
+    return portsOk && (o.mix == "read" || o.mix == "write" || o.mix == "floor" || o.attack());
 }
 
 } // namespace
@@ -199,8 +217,8 @@ int main(int argc, char** argv) {
     Options o;
     if (!parse(argc, argv, o)) {
         std::fprintf(stderr,
-                     "usage: club_load [--host H] [--port P] [--connections N] "
-                     "[--seconds S] [--mix read|write|login|create] [--prepare] [--probe]\n");
+                     "usage: club_load [--host H] [--port P[,P2...]] [--connections N] "
+                     "[--seconds S] [--mix read|write|floor|login|create] [--prepare] [--probe]\n");
         return 2;
     }
     if (o.prepare && !prepare(o)) {

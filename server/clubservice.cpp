@@ -155,8 +155,31 @@ ClubService::Handler ClubService::handlerFor(clubrequests::Request id) {
 
 namespace {
 // The time one board write of an address's allowance stands for.
-std::chrono::steady_clock::duration writeSlot(const ClubConfig& c) {
-    return std::chrono::seconds(c.writesWindowSeconds) / std::max(c.writesPerAddress, 1);
+qint64 writeSlotMs(const ClubConfig& c) {
+    return qint64(c.writesWindowSeconds) * 1000 / std::max(c.writesPerAddress, 1);
+}
+
+// A rule and a table for it: in this process (SQLite: one process serves the
+// club) or in the database, so that every server process on it counts
+// together (PostgreSQL).
+std::unique_ptr<CountTable> countTable(Repository& repo, const QString& name,
+                                       const FailureRule& rule, int capacity) {
+    if (repo.sharedByProcesses())
+        return std::make_unique<StoredFailureTable>(repo, name, rule);
+    using Ms = std::chrono::milliseconds;
+    return std::make_unique<FailureTable>(rule.free, Ms(rule.firstDelayMs), Ms(rule.longestMs),
+                                          capacity, Ms(rule.leakEveryMs));
+}
+
+std::unique_ptr<LoginGuard> loginGuard(Repository& repo, const ClubConfig& c) {
+    const LoginGuard::Limits limits{c.loginFailuresPerAccount,
+                                    c.loginFailuresPerAddress,
+                                    c.loginFailuresPerAccountAnywhere,
+                                    std::chrono::seconds(c.loginFirstDelaySeconds),
+                                    std::chrono::seconds(c.loginWindowSeconds),
+                                    c.loginTableSize};
+    return repo.sharedByProcesses() ? std::make_unique<LoginGuard>(limits, repo)
+                                    : std::make_unique<LoginGuard>(limits);
 }
 } // namespace
 
@@ -164,16 +187,17 @@ ClubService::ClubService(Repository& repo, const ClubConfig& config)
     : repo_(repo), config_(config),
       loginHasher_(config.hashStrength, config.hashParallel, config.hashWaiting),
       createHasher_(config.hashStrength, config.createHashParallel, config.hashWaiting),
-      guard_(LoginGuard::Limits{config.loginFailuresPerAccount, config.loginFailuresPerAddress,
-                                config.loginFailuresPerAccountAnywhere,
-                                std::chrono::seconds(config.loginFirstDelaySeconds),
-                                std::chrono::seconds(config.loginWindowSeconds),
-                                config.loginTableSize}),
-      creations_(config.membersPerAddress, std::chrono::seconds(config.membersWindowSeconds),
-                 std::chrono::seconds(config.membersWindowSeconds), config.loginTableSize),
-      boardWrites_(config.writesPerAddress, writeSlot(config),
-                   std::chrono::seconds(config.writesWindowSeconds), config.loginTableSize,
-                   writeSlot(config)) {}
+      guard_(loginGuard(repo, config)),
+      creations_(countTable(repo, QStringLiteral("new-members"),
+                            FailureRule{std::max(config.membersPerAddress, 1),
+                                        qint64(config.membersWindowSeconds) * 1000,
+                                        qint64(config.membersWindowSeconds) * 1000, 0},
+                            config.loginTableSize)),
+      boardWrites_(
+          countTable(repo, QStringLiteral("board-writes"),
+                     FailureRule{std::max(config.writesPerAddress, 1), writeSlotMs(config),
+                                 qint64(config.writesWindowSeconds) * 1000, writeSlotMs(config)},
+                     config.loginTableSize)) {}
 
 Reply ClubService::handle(Page page, const QByteArray& body, const QString& remoteAddress) {
     if (body.size() > config_.formMaxBytes)
@@ -201,38 +225,28 @@ Reply ClubService::handle(Page page, const QByteArray& body, const QString& remo
 
 ClubService::AuthResult ClubService::authenticate(const Request& r) {
     const QString nick = r["nick"];
-    if (!guard_.allowed(nick, r.remote))
+    if (!guard_->allowed(nick, r.remote))
         return tooMany();
     auto member = check::nickname(nick, false) ? repo_.findMember(nick) : std::nullopt;
     if (member && check::password(r["pw"]) && loginHasher_.verify(member->pwHash, r["pw"])) {
-        guard_.succeeded(nick, r.remote);
+        guard_->succeeded(nick, r.remote);
         return *member;
     }
-    guard_.failed(nick, r.remote);
+    guard_->failed(nick, r.remote);
     return no();
 }
 
 // Every attempt that reaches the hash counts, taken or not: past the free
 // ones an address waits a window between new members.
 bool ClubService::mayCreateMember(const QString& address) {
-    std::lock_guard lock(countersMutex_);
-    const auto now = std::chrono::steady_clock::now();
-    if (creations_.locked(address, now))
-        return false;
-    creations_.fail(address, now);
-    return true;
+    return creations_->take(address, CountTable::Clock::now());
 }
 
 // An address writes `writes_per_address` entries per window, in bursts up
 // to that many; one pushing past it waits one write's time, then twice that
 // ... up to the window.
 bool ClubService::mayWriteEntry(const QString& address) {
-    std::lock_guard lock(countersMutex_);
-    const auto now = std::chrono::steady_clock::now();
-    if (boardWrites_.locked(address, now))
-        return false;
-    boardWrites_.fail(address, now);
-    return true;
+    return boardWrites_->take(address, CountTable::Clock::now());
 }
 
 bool ClubService::tournamentKeyOk(const QString& nick, const QString& key) {

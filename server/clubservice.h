@@ -15,6 +15,7 @@
 #include <QHash>
 #include <QString>
 
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <variant>
@@ -96,10 +97,9 @@ private:
     const ClubConfig& config_;
     PasswordHasher loginHasher_;  // password checks
     PasswordHasher createHasher_; // new members' hashes: apart, so sign-ups never stall log-ins
-    LoginGuard guard_;
-    std::mutex countersMutex_;
-    FailureTable creations_;   // new members per address
-    FailureTable boardWrites_; // board entries per address
+    std::unique_ptr<LoginGuard> guard_;
+    std::unique_ptr<CountTable> creations_;   // new members per address
+    std::unique_ptr<CountTable> boardWrites_; // board entries per address
 };
 
 } // namespace talvern::club

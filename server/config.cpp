@@ -89,7 +89,17 @@ std::optional<ClubConfig> ClubConfig::load(const QString& file, QString* error) 
     r.number("server/header_max_bytes", c.headerMaxBytes, 1024, 1024 * 1024);
     r.number("server/header_max_lines", c.headerMaxLines, 8, 10000);
     r.flag("server/trust_forwarded_for", c.trustForwardedFor);
+    r.number("server/db_connections", c.dbConnections, 0, 1000);
     r.flag("server/metrics", c.metrics);
+    r.text("server/metrics_listen", c.metricsListen);
+    if (!c.metricsListen.isEmpty()) {
+        const int colon = c.metricsListen.lastIndexOf(u':');
+        bool portOk = false;
+        const int port = c.metricsListen.mid(colon + 1).toInt(&portOk);
+        if (colon <= 0 || !portOk || port < 0 || port > 65535)
+            r.bad("server/metrics_listen");
+        c.metrics = true;
+    }
     r.text("server/tls_certificate", c.tlsCertificate);
     r.text("server/tls_key", c.tlsKey);
     r.flag("pathlist/top_ten_pause", c.topTenPause);

@@ -24,7 +24,9 @@ struct ClubConfig {
     int maxConnections = 512;
     int headerMaxBytes = 16 * 1024;
     int headerMaxLines = 64;
+    int dbConnections = 0;          // PostgreSQL sessions of this process (0: by the machine)
     bool metrics = false;           // GET /metrics (Prometheus text)
+    QString metricsListen;          // host:port: /metrics there instead of on the club's port
     bool trustForwardedFor = false; // behind a proxy: the caller's address from X-Forwarded-For
     QString tlsCertificate, tlsKey; // both set: serve HTTPS
 

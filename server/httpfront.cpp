@@ -85,12 +85,13 @@ thread_local LogState logState;
 void logLine(const httplib::Request& req, const httplib::Response& res, Metrics& metrics) {
     const double ms =
         std::chrono::duration<double, std::milli>(Clock::now() - logState.start).count();
-    metrics.record(logState.kind, res.status, ms);
+    const double databaseMs = takeDatabaseSeconds() * 1000;
+    metrics.record(logState.kind, res.status, ms, databaseMs);
     const QByteArray time = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toUtf8();
     // The path only: a query string could carry what a client should not send.
-    std::fprintf(stderr, "%s %s %s %s %s %d %zu %.1fms\n", time.constData(),
+    std::fprintf(stderr, "%s %s %s %s %s %d %zu %.1fms db %.1fms\n", time.constData(),
                  req.remote_addr.c_str(), req.method.c_str(), req.path.c_str(), logState.kind,
-                 res.status, res.body.size(), ms);
+                 res.status, res.body.size(), ms, databaseMs);
 }
 
 const char* ReplyType = "text/plain; charset=windows-1251";
@@ -160,6 +161,7 @@ HttpFront::HttpFront(ClubService& service, Repository& repo, const ClubConfig& c
     server_->set_default_headers({{"X-Content-Type-Options", "nosniff"}});
     server_->set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
         logState = LogState{Clock::now(), "-"};
+        takeDatabaseSeconds(); // this request's own time from here
         if (!ambiguousLength(req))
             return httplib::Server::HandlerResponse::Unhandled;
         logState.kind = "ambiguous-length";
@@ -187,7 +189,12 @@ HttpFront::HttpFront(ClubService& service, Repository& repo, const ClubConfig& c
     addRoutes();
 }
 
-HttpFront::~HttpFront() = default;
+HttpFront::~HttpFront() {
+    if (metricsThread_.joinable()) {
+        metricsServer_->stop();
+        metricsThread_.join();
+    }
+}
 
 QString HttpFront::remoteAddress(const void* request) const {
     const auto& req = *static_cast<const httplib::Request*>(request);
@@ -251,7 +258,7 @@ void HttpFront::addRoutes() {
                      res.set_content((remoteAddress(&req) + u'\n').toStdString(), "text/plain");
                  });
     addHelpPages(*server_, config_);
-    if (config_.metrics) {
+    if (config_.metrics && config_.metricsListen.isEmpty()) {
         server_->Get("/metrics", [this](const httplib::Request&, httplib::Response& res) {
             logState.kind = "metrics";
             res.set_content(metrics_.text(), "text/plain; version=0.0.4");
@@ -265,12 +272,38 @@ void HttpFront::addRoutes() {
     });
 }
 
+// A small server of its own for the scraper, on an address the internet does
+// not reach; its requests are not counted or logged.
+bool HttpFront::bindMetrics() {
+    if (config_.metricsListen.isEmpty())
+        return true;
+    const int colon = config_.metricsListen.lastIndexOf(u':');
+    const std::string host = config_.metricsListen.left(colon).toStdString();
+    const int port = config_.metricsListen.mid(colon + 1).toInt();
+    metricsServer_ = std::make_unique<httplib::Server>();
+    metricsServer_->new_task_queue = [] { return new httplib::ThreadPool(2); };
+    metricsServer_->set_read_timeout(5, 0);
+    metricsServer_->set_write_timeout(5, 0);
+    metricsServer_->set_socket_options(listeningSocketOptions);
+    metricsServer_->Get("/metrics", [this](const httplib::Request&, httplib::Response& res) {
+        res.set_content(metrics_.text(), "text/plain; version=0.0.4");
+    });
+    metricsPort_ = port == 0 ? metricsServer_->bind_to_any_port(host)
+                             : (metricsServer_->bind_to_port(host, port) ? port : -1);
+    if (metricsPort_ <= 0)
+        return false;
+    metricsThread_ = std::thread([this] { metricsServer_->listen_after_bind(); });
+    return true;
+}
+
 int HttpFront::bind() {
     const std::string host = config_.listenHost.toStdString();
     int port = config_.listenPort;
     if (port == 0)
         port = server_->bind_to_any_port(host);
     else if (!server_->bind_to_port(host, port))
+        port = -1;
+    if (port > 0 && !bindMetrics())
         port = -1;
     if (port > 0) {
         if (auto* plain = dynamic_cast<PlainServer*>(server_.get()))
@@ -287,6 +320,8 @@ bool HttpFront::serve() {
 
 void HttpFront::stop() {
     server_->stop();
+    if (metricsServer_)
+        metricsServer_->stop();
 }
 
 } // namespace talvern::club

@@ -7,6 +7,7 @@
 #include "metrics.h"
 
 #include <memory>
+#include <thread>
 
 namespace httplib {
 class Server;
@@ -23,14 +24,18 @@ public:
     HttpFront(ClubService& service, Repository& repo, const ClubConfig& config);
     ~HttpFront();
 
-    // Binds the listening socket; returns the port (useful with port 0), or -1.
+    // Binds the listening socket (and the metrics address, when it has its
+    // own); returns the port (useful with port 0), or -1.
     int bind();
+    int metricsPort() const { return metricsPort_; }
     // Serves until stop() is called; requests in flight are finished first.
     bool serve();
     void stop();
 
 private:
     void addRoutes();
+    bool bindMetrics();
+    int metricsPort_ = 0;
     QString remoteAddress(const void* request) const;
 
     ClubService& service_;
@@ -39,6 +44,9 @@ private:
     Metrics metrics_;
     std::unique_ptr<ConnectionGate> gate_; // plain HTTP only
     std::unique_ptr<httplib::Server> server_;
+    // /metrics on an address of its own (metrics_listen), apart from the club.
+    std::unique_ptr<httplib::Server> metricsServer_;
+    std::thread metricsThread_;
 };
 
 } // namespace talvern::club

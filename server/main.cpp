@@ -121,15 +121,22 @@ int main(int argc, char** argv) {
     if (init)
         return initDatabase(*address);
     try {
-        SqlRepository repo(*address, OpenMode::Existing);
+        SqlRepository repo(*address, OpenMode::Existing, config->dbConnections);
         ClubService service(repo, *config);
         HttpFront front(service, repo, *config);
         const int port = front.bind();
         if (port < 0) {
-            std::fprintf(stderr, "talvern-club: cannot listen on %s:%d\n",
-                         qPrintable(config->listenHost), config->listenPort);
+            std::fprintf(stderr, "talvern-club: cannot listen on %s:%d%s\n",
+                         qPrintable(config->listenHost), config->listenPort,
+                         config->metricsListen.isEmpty()
+                             ? ""
+                             : qPrintable(" or " + config->metricsListen + " (metrics)"));
             return 1;
         }
+        if (front.metricsPort() > 0)
+            std::fprintf(stderr, "talvern-club: metrics on %s:%d\n",
+                         qPrintable(config->metricsListen.section(u':', 0, -2)),
+                         front.metricsPort());
         std::fprintf(stderr, "talvern-club %s: database %s, schema %d, listening on %s:%d\n",
                      TALVERN_VERSION, qPrintable(address->describe()), repo.schemaVersion(),
                      qPrintable(config->listenHost), port);

@@ -1,6 +1,7 @@
 #pragma once
-// Request counts and latency histograms per request name and status, in the
-// Prometheus text format (GET /metrics when the configuration enables it).
+// Request counts and latency histograms per request name and status, and the
+// database time of each request name, in the Prometheus text format (GET
+// /metrics when the configuration enables it).
 
 #include <map>
 #include <mutex>
@@ -13,7 +14,8 @@ namespace talvern::club {
 class Metrics {
 public:
     Metrics();
-    void record(const std::string& kind, int status, double milliseconds);
+    void record(const std::string& kind, int status, double milliseconds,
+                double databaseMilliseconds);
     std::string text() const;
 
 private:
@@ -25,7 +27,12 @@ private:
     std::vector<double> bounds_; // seconds
     mutable std::mutex mutex_;
     std::map<std::pair<std::string, int>, long> requests_;
+    void observe(Histogram& h, double seconds) const;
+    void write(std::string& out, const char* name, const std::string& kind,
+               const Histogram& h) const;
+
     std::map<std::string, Histogram> durations_;
+    std::map<std::string, Histogram> database_; // time spent in the database
 };
 
 } // namespace talvern::club

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 
@@ -73,11 +74,26 @@ struct WorldStats {
 
 enum class TransferOutcome { Done, UnknownRecipient, NotEnough };
 
+// One key's failure count (log-in failures, rate limits), times in
+// milliseconds since the epoch; the count may be dropped from `forgetAt` on.
+struct FailureCount {
+    int failures = 0;
+    qint64 last = 0, lockedUntil = 0, leakFrom = 0, forgetAt = 0;
+};
+using CountChange = std::function<FailureCount(const std::optional<FailureCount>&)>;
+
+// The database time of the requests run on the calling thread since the last
+// call, in seconds (waiting for a connection included).
+double takeDatabaseSeconds();
+
 class Repository {
 public:
     virtual ~Repository() = default;
 
     virtual bool healthy() = 0;
+    // Several server processes may serve this database at once (PostgreSQL):
+    // what they must count together is then counted here (see readCount).
+    virtual bool sharedByProcesses() const = 0;
 
     // Members. createMember returns false when the nickname is taken.
     virtual bool createMember(const Member& m) = 0;
@@ -137,6 +153,19 @@ public:
     virtual void reportLike(int gid, const QString& nick) = 0;
     virtual void reportGame(int gid, const std::array<qint64, 12>& counters) = 0;
     virtual WorldStats readWorld(int gid) = 0;
+
+    // Counts shared by every server process on this database, by table name
+    // and key. changeCount runs `change` on the stored count (absent:
+    // nullopt) while no other process can change it, and stores the result;
+    // counts past their forgetAt are dropped now and then.
+    virtual std::optional<FailureCount> readCount(const QString& table, const QString& key) = 0;
+    virtual void changeCount(const QString& table, const QString& key, qint64 now,
+                             const CountChange& change) = 0;
+    virtual void forgetCount(const QString& table, const QString& key) = 0;
+    // The addresses an account logged in from lately (the newest `keep`).
+    virtual bool knownAddress(const QString& account, const QString& address) = 0;
+    virtual void rememberAddress(const QString& account, const QString& address, qint64 now,
+                                 int keep) = 0;
 };
 
 } // namespace talvern::club

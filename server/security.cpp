@@ -63,141 +63,296 @@ bool keyMatches(const QString& storedDigest, const QString& key) {
     return a.size() == b.size() && sodium_memcmp(a.constData(), b.constData(), a.size()) == 0;
 }
 
-// ---- Failure tables --------------------------------------------------------------
+// ---- Failure counts ----------------------------------------------------------------
+
+bool FailureRule::stale(const FailureCount& c, qint64 now) const {
+    return now >= c.lockedUntil && now - c.last > longestMs;
+}
+
+FailureCount FailureRule::failed(std::optional<FailureCount> c, qint64 now) const {
+    if (!c || stale(*c, now))
+        c = FailureCount{0, now, 0, now, 0}; // no lock yet
+    FailureCount e = *c;
+    if (leakEveryMs > 0) {
+        const qint64 periods = (now - e.leakFrom) / leakEveryMs;
+        e.failures = int(std::max<qint64>(0, e.failures - periods));
+        e.leakFrom += periods * leakEveryMs;
+    }
+    ++e.failures;
+    e.last = now;
+    if (e.failures >= free) {
+        const int doublings = std::min(e.failures - free, 30);
+        e.lockedUntil = now + std::min(firstDelayMs * (qint64(1) << doublings), longestMs);
+    }
+    e.forgetAt = std::max(e.lockedUntil, e.last + longestMs + 1);
+    return e;
+}
+
+qint64 CountTable::millis(Clock::time_point t) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
+}
+
+namespace {
+qint64 ms(CountTable::Clock::duration d) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(d).count();
+}
+FailureRule ruleOf(int free, CountTable::Clock::duration firstDelay,
+                   CountTable::Clock::duration longest, CountTable::Clock::duration leakEvery) {
+    return {std::max(free, 1), ms(firstDelay), ms(longest), ms(leakEvery)};
+}
+} // namespace
 
 FailureTable::FailureTable(int free, Clock::duration firstDelay, Clock::duration longest,
                            int capacity, Clock::duration leakEvery)
-    : free_(std::max(free, 1)), firstDelay_(firstDelay), longest_(longest), leakEvery_(leakEvery),
-      capacity_(std::max(capacity, 1)) {}
-
-void FailureTable::leak(Entry& e, Clock::time_point now) const {
-    if (leakEvery_ <= Clock::duration::zero())
-        return;
-    const auto periods = (now - e.leakFrom) / leakEvery_;
-    e.failures = int(std::max<qint64>(0, e.failures - periods));
-    e.leakFrom += periods * leakEvery_;
-}
-
-bool FailureTable::stale(const Entry& e, Clock::time_point now) const {
-    return now >= e.lockedUntil && now - e.last > longest_;
-}
+    : rule_(ruleOf(free, firstDelay, longest, leakEvery)), capacity_(std::max(capacity, 1)) {}
 
 void FailureTable::erase(QHash<QString, Entry>::iterator it) {
     order_.erase(it->order);
     entries_.erase(it);
 }
 
-bool FailureTable::locked(const QString& key, Clock::time_point now) {
-    const auto it = entries_.find(key);
-    if (it == entries_.end())
-        return false;
-    if (stale(*it, now)) {
-        erase(it);
-        return false;
-    }
-    return now < it->lockedUntil;
+int FailureTable::size() const {
+    std::lock_guard lock(mutex_);
+    return int(entries_.size());
 }
 
-void FailureTable::fail(const QString& key, Clock::time_point now) {
-    auto it = entries_.find(key);
-    if (it != entries_.end() && stale(*it, now)) {
-        erase(it);
-        it = entries_.end();
-    }
-    if (it == entries_.end()) {
-        if (entries_.size() >= capacity_)
-            evictOne(now);
-        order_.push_back(key);
-        it = entries_.insert(key, Entry{0, now, now, now, std::prev(order_.end())});
-    } else {
-        order_.splice(order_.end(), order_, it->order);
-    }
-    Entry& e = *it;
-    leak(e, now);
-    ++e.failures;
-    e.last = now;
-    if (e.failures >= free_) {
-        const int doublings = std::min(e.failures - free_, 30);
-        const auto delay =
-            std::min<Clock::duration>(firstDelay_ * (qint64(1) << doublings), longest_);
-        e.lockedUntil = now + delay;
-    }
+bool FailureTable::locked(const QString& key, Clock::time_point time) {
+    std::lock_guard lock(mutex_);
+    return lockedNow(key, millis(time));
+}
+
+void FailureTable::fail(const QString& key, Clock::time_point time) {
+    std::lock_guard lock(mutex_);
+    failNow(key, millis(time));
+}
+
+bool FailureTable::take(const QString& key, Clock::time_point time) {
+    std::lock_guard lock(mutex_);
+    const qint64 now = millis(time);
+    if (lockedNow(key, now))
+        return false;
+    failNow(key, now);
+    return true;
 }
 
 void FailureTable::forget(const QString& key) {
+    std::lock_guard lock(mutex_);
     const auto it = entries_.find(key);
     if (it != entries_.end())
         erase(it);
 }
 
+bool FailureTable::lockedNow(const QString& key, qint64 now) {
+    const auto it = entries_.find(key);
+    if (it == entries_.end())
+        return false;
+    if (rule_.stale(it->count, now)) {
+        erase(it);
+        return false;
+    }
+    return FailureRule::locked(it->count, now);
+}
+
+void FailureTable::failNow(const QString& key, qint64 now) {
+    auto it = entries_.find(key);
+    if (it == entries_.end()) {
+        if (entries_.size() >= capacity_)
+            evictOne(now);
+        order_.push_back(key);
+        it = entries_.insert(key, Entry{FailureCount{}, std::prev(order_.end())});
+        it->count = rule_.failed(std::nullopt, now);
+        return;
+    }
+    order_.splice(order_.end(), order_, it->order);
+    it->count = rule_.failed(it->count, now);
+}
+
 // The least recently failed key among the oldest few whose lock has ended;
 // when all of those still hold, the one whose lock ends first.
-void FailureTable::evictOne(Clock::time_point now) {
+void FailureTable::evictOne(qint64 now) {
     constexpr int Scan = 64;
     auto victim = entries_.end();
     int scanned = 0;
     for (auto k = order_.begin(); k != order_.end() && scanned < Scan; ++k, ++scanned) {
         const auto it = entries_.find(*k);
-        if (now >= it->lockedUntil) {
+        if (now >= it->count.lockedUntil) {
             victim = it;
             break;
         }
-        if (victim == entries_.end() || it->lockedUntil < victim->lockedUntil)
+        if (victim == entries_.end() || it->count.lockedUntil < victim->count.lockedUntil)
             victim = it;
     }
     if (victim != entries_.end())
         erase(victim);
 }
 
+StoredFailureTable::StoredFailureTable(Repository& repo, QString name, const FailureRule& rule)
+    : repo_(repo), name_(std::move(name)), rule_(rule) {}
+
+bool StoredFailureTable::locked(const QString& key, Clock::time_point time) {
+    const auto count = repo_.readCount(name_, key);
+    return count && FailureRule::locked(*count, millis(time));
+}
+
+void StoredFailureTable::fail(const QString& key, Clock::time_point time) {
+    const qint64 now = millis(time);
+    repo_.changeCount(name_, key, now,
+                      [&](const std::optional<FailureCount>& c) { return rule_.failed(c, now); });
+}
+
+bool StoredFailureTable::take(const QString& key, Clock::time_point time) {
+    std::unique_lock lock(mutex_);
+    std::shared_ptr<Round>& gathering = gathering_[key];
+    if (!gathering)
+        gathering = std::make_shared<Round>();
+    const std::shared_ptr<Round> round = gathering;
+    const int mine = round->steps++;
+    if (mine > 0) { // another caller sends this round
+        roundDone_.wait(lock, [&] { return round->done; });
+        if (round->error)
+            std::rethrow_exception(round->error);
+        return round->open[size_t(mine)];
+    }
+    roundDone_.wait(lock, [&] { return !sending_.contains(key); });
+    gathering_.remove(key); // later callers gather the next round
+    sending_.insert(key);
+    const int steps = round->steps;
+    lock.unlock();
+    std::vector<bool> open;
+    std::exception_ptr error;
+    try {
+        open = takeSteps(key, steps, millis(time));
+    } catch (...) {
+        error = std::current_exception();
+    }
+    lock.lock();
+    sending_.remove(key);
+    round->open = std::move(open);
+    round->error = error;
+    round->done = true;
+    roundDone_.notify_all();
+    if (error)
+        std::rethrow_exception(error);
+    return round->open[0];
+}
+
+std::vector<bool> StoredFailureTable::takeSteps(const QString& key, int steps, qint64 now) {
+    std::vector<bool> open;
+    repo_.changeCount(name_, key, now, [&](const std::optional<FailureCount>& stored) {
+        open.assign(size_t(steps), false);
+        std::optional<FailureCount> c = stored;
+        for (int i = 0; i < steps; ++i) {
+            open[size_t(i)] = !c || !FailureRule::locked(*c, now);
+            if (open[size_t(i)])
+                c = rule_.failed(c, now);
+        }
+        return *c;
+    });
+    return open;
+}
+
+void StoredFailureTable::forget(const QString& key) {
+    repo_.forgetCount(name_, key);
+}
+
 // ---- Log-in guard ------------------------------------------------------------------
 
 namespace {
-constexpr int KnownAddressesPerAccount = 8;
 
 QString pairKey(const QString& account, const QString& address) {
     return account + u'\n' + address;
 }
+
+// This process's own list, bounded like the tables: an account forgotten here
+// only loses the exemption of its addresses.
+class LocalKnownAddresses final : public KnownAddresses {
+public:
+    explicit LocalKnownAddresses(int capacity) : capacity_(capacity) {}
+    bool known(const QString& account, const QString& address) override {
+        const auto it = addresses_.find(account);
+        return it != addresses_.end() && it->contains(address);
+    }
+    void remember(const QString& account, const QString& address) override {
+        QStringList& list = addresses_[account];
+        list.removeAll(address);
+        list.prepend(address);
+        if (list.size() > PerAccount)
+            list.removeLast();
+        if (addresses_.size() > capacity_)
+            addresses_.erase(addresses_.begin());
+    }
+
+private:
+    int capacity_;
+    QHash<QString, QStringList> addresses_;
+};
+
+class StoredKnownAddresses final : public KnownAddresses {
+public:
+    explicit StoredKnownAddresses(Repository& repo) : repo_(repo) {}
+    bool known(const QString& account, const QString& address) override {
+        return repo_.knownAddress(account, address);
+    }
+    void remember(const QString& account, const QString& address) override {
+        if (!repo_.knownAddress(account, address))
+            repo_.rememberAddress(account, address, CountTable::millis(CountTable::Clock::now()),
+                                  PerAccount);
+    }
+
+private:
+    Repository& repo_;
+};
+
+FailureRule loginRule(int free, const LoginGuard::Limits& l) {
+    return ruleOf(free, l.firstDelay, l.longest, CountTable::Clock::duration::zero());
+}
+
 } // namespace
 
 LoginGuard::LoginGuard(const Limits& l, std::function<Clock::time_point()> clock)
-    : clock_(std::move(clock)), tableSize_(l.tableSize),
-      pairs_(l.perAccountAndAddress, l.firstDelay, l.longest, l.tableSize),
-      addresses_(l.perAddress, l.firstDelay, l.longest, l.tableSize),
-      accounts_(l.perAccount, l.firstDelay, l.longest, l.tableSize) {}
+    : clock_(std::move(clock)), pairs_(std::make_unique<FailureTable>(
+                                    l.perAccountAndAddress, l.firstDelay, l.longest, l.tableSize)),
+      addresses_(
+          std::make_unique<FailureTable>(l.perAddress, l.firstDelay, l.longest, l.tableSize)),
+      accounts_(std::make_unique<FailureTable>(l.perAccount, l.firstDelay, l.longest, l.tableSize)),
+      known_(std::make_unique<LocalKnownAddresses>(l.tableSize)) {}
 
-bool LoginGuard::known(const QString& account, const QString& address) const {
-    const auto it = knownAddresses_.find(account);
-    return it != knownAddresses_.end() && it->contains(address);
+LoginGuard::LoginGuard(const Limits& l, Repository& shared)
+    : clock_(&Clock::now),
+      pairs_(std::make_unique<StoredFailureTable>(shared, QStringLiteral("login-pair"),
+                                                  loginRule(l.perAccountAndAddress, l))),
+      addresses_(std::make_unique<StoredFailureTable>(shared, QStringLiteral("login-address"),
+                                                      loginRule(l.perAddress, l))),
+      accounts_(std::make_unique<StoredFailureTable>(shared, QStringLiteral("login-account"),
+                                                     loginRule(l.perAccount, l))),
+      known_(std::make_unique<StoredKnownAddresses>(shared)), shared_(true) {}
+
+LoginGuard::~LoginGuard() = default;
+
+std::unique_lock<std::mutex> LoginGuard::lockLocal() {
+    return shared_ ? std::unique_lock<std::mutex>() : std::unique_lock<std::mutex>(mutex_);
 }
 
 bool LoginGuard::allowed(const QString& account, const QString& address) {
-    std::lock_guard lock(mutex_);
+    const auto lock = lockLocal();
     const auto now = clock_();
-    if (pairs_.locked(pairKey(account, address), now) || addresses_.locked(address, now))
+    if (pairs_->locked(pairKey(account, address), now) || addresses_->locked(address, now))
         return false;
-    return known(account, address) || !accounts_.locked(account, now);
+    return known_->known(account, address) || !accounts_->locked(account, now);
 }
 
 void LoginGuard::failed(const QString& account, const QString& address) {
-    std::lock_guard lock(mutex_);
+    const auto lock = lockLocal();
     const auto now = clock_();
-    pairs_.fail(pairKey(account, address), now);
-    addresses_.fail(address, now);
-    accounts_.fail(account, now);
+    pairs_->fail(pairKey(account, address), now);
+    addresses_->fail(address, now);
+    accounts_->fail(account, now);
 }
 
 void LoginGuard::succeeded(const QString& account, const QString& address) {
-    std::lock_guard lock(mutex_);
-    pairs_.forget(pairKey(account, address));
-    QStringList& list = knownAddresses_[account];
-    list.removeAll(address);
-    list.prepend(address);
-    if (list.size() > KnownAddressesPerAccount)
-        list.removeLast();
-    // Bounded like the tables: an account forgotten here only loses the
-    // exemption of its addresses.
-    if (knownAddresses_.size() > tableSize_)
-        knownAddresses_.erase(knownAddresses_.begin());
+    const auto lock = lockLocal();
+    pairs_->forget(pairKey(account, address));
+    known_->remember(account, address);
 }
 
 } // namespace talvern::club

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QThread>
@@ -12,11 +14,13 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <map>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 namespace talvern::club {
 
@@ -73,9 +77,30 @@ QString DatabaseAddress::describe() const {
 using Row = QList<QVariant>;
 using Binds = std::initializer_list<QVariant>;
 
+namespace {
+// Counters of a game kind are spread over StatShards rows; each connection
+// adds to its own row, starting from a random one per process, so that the
+// connections of one process never wait for each other and those of several
+// processes seldom do.
+constexpr int StatShards = 64;
+int nextShard() {
+    static const int first = int(QRandomGenerator::global()->bounded(StatShards));
+    static std::atomic<int> next{0};
+    return (first + next.fetch_add(1)) % StatShards;
+}
+
+thread_local double databaseSeconds = 0;
+} // namespace
+
+double takeDatabaseSeconds() {
+    return std::exchange(databaseSeconds, 0.0);
+}
+
 class SqlRepository::Connection {
 public:
-    Connection(const DatabaseAddress& address, const QString& name, OpenMode mode) : name_(name) {
+    Connection(const DatabaseAddress& address, const QString& name, OpenMode mode,
+               bool countsOnly = false)
+        : name_(name) {
         const bool sqlite = address.backend == Backend::Sqlite;
         db_ = QSqlDatabase::addDatabase(sqlite ? "QSQLITE" : "QPSQL", name_);
         if (sqlite) {
@@ -104,6 +129,11 @@ public:
             plain("PRAGMA foreign_keys=ON");
         }
         postgres_ = !sqlite;
+        shard_ = nextShard();
+        // The connection of the shared counts commits without waiting for
+        // the log flush; every other one waits for it.
+        if (postgres_ && countsOnly)
+            plain("SET synchronous_commit = off");
     }
     ~Connection() {
         cache_.clear();
@@ -113,6 +143,8 @@ public:
     }
 
     bool postgres() const { return postgres_; }
+    // The row of the shared counters this connection adds to (see world_stats).
+    int shard() const { return shard_; }
     bool hasTable(const QString& name) const { return db_.tables().contains(name); }
 
     void plain(const QString& sql) {
@@ -130,14 +162,33 @@ public:
         if (!q.exec())
             fail(q, sql);
         QList<Row> rows;
+        const int columns = q.isSelect() ? q.record().count() : 0;
         while (q.next()) {
             Row row;
-            for (int i = 0; i < q.record().count(); ++i)
+            row.reserve(columns);
+            for (int i = 0; i < columns; ++i)
                 row << q.value(i);
             rows << row;
         }
         if (affected)
             *affected = q.numRowsAffected();
+        q.finish();
+        return rows;
+    }
+    QList<Row> allList(const QString& sql, const QVariantList& binds) {
+        QSqlQuery& q = prepared(sql);
+        for (const QVariant& v : binds)
+            q.addBindValue(v);
+        if (!q.exec())
+            fail(q, sql);
+        QList<Row> rows;
+        const int columns = q.record().count();
+        while (q.next()) {
+            Row row;
+            for (int i = 0; i < columns; ++i)
+                row << q.value(i);
+            rows << row;
+        }
         q.finish();
         return rows;
     }
@@ -154,6 +205,16 @@ public:
     int run(const QString& sql, Binds binds) {
         int affected = 0;
         all(sql, binds, &affected);
+        return affected;
+    }
+    int runList(const QString& sql, const QVariantList& binds) {
+        QSqlQuery& q = prepared(sql);
+        for (const QVariant& v : binds)
+            q.addBindValue(v);
+        if (!q.exec())
+            fail(q, sql);
+        const int affected = q.numRowsAffected();
+        q.finish();
         return affected;
     }
 
@@ -177,6 +238,7 @@ private:
     QSqlDatabase db_;
     std::map<QString, QSqlQuery> cache_;
     bool postgres_ = false;
+    int shard_ = 0;
 };
 
 namespace {
@@ -278,6 +340,151 @@ private:
     std::thread thread_;
 };
 
+// ---- A pool of connections on PostgreSQL ------------------------------------------
+
+// Each thread of the pool owns one connection (a connection stays on the
+// thread that opened it); a request hands its work over and waits for it.
+class SqlRepository::Pool {
+public:
+    Pool(SqlRepository& repo, int size) : repo_(repo) {
+        for (int i = 0; i < size; ++i)
+            threads_.emplace_back([this] { loop(); });
+    }
+    ~Pool() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        for (auto& t : threads_)
+            t.join();
+    }
+
+    void run(Access access, const std::function<void(Connection&)>& work) {
+        Job job{access, &work, nullptr, {}, {}, false};
+        {
+            std::lock_guard lock(mutex_);
+            // A change of a shared count is two short statements that a
+            // request waits for before its real work: it goes first.
+            if (access == Access::Count)
+                queue_.push_front(&job);
+            else
+                queue_.push_back(&job);
+        }
+        wake_.notify_one();
+        {
+            std::unique_lock lock(job.mutex);
+            job.finished.wait(lock, [&] { return job.done; });
+        }
+        if (job.error)
+            std::rethrow_exception(job.error);
+    }
+
+private:
+    struct Job {
+        Access access;
+        const std::function<void(Connection&)>* work;
+        std::exception_ptr error;
+        // Waited on by the request's own thread only (no spinning, no herd).
+        std::mutex mutex;
+        std::condition_variable finished;
+        bool done = false;
+    };
+
+    static constexpr size_t MaxGroup = 64;
+
+    static bool durable(const Job* job) {
+        return job->access == Access::Write || job->access == Access::Numbered;
+    }
+
+    // Takes the job at `it` and the others of its kind waiting now: durable
+    // writes go together, and the writes that take a number all go in one
+    // group at a time, so that in this process one transaction at a time
+    // waits for a counter's row and it numbers everything waiting.
+    std::vector<Job*> take(std::deque<Job*>::iterator it) {
+        const Access access = (*it)->access;
+        std::vector<Job*> jobs{*it};
+        it = queue_.erase(it);
+        if (!durable(jobs.front()))
+            return jobs;
+        while (it != queue_.end() && jobs.size() < MaxGroup) {
+            if ((*it)->access == access) {
+                jobs.push_back(*it);
+                it = queue_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        if (access == Access::Numbered)
+            numbering_ = true;
+        return jobs;
+    }
+
+    std::deque<Job*>::iterator runnable() {
+        return std::find_if(queue_.begin(), queue_.end(), [&](const Job* job) {
+            return job->access != Access::Numbered || !numbering_;
+        });
+    }
+
+    std::vector<Job*> next(std::unique_lock<std::mutex>& lock) {
+        wake_.wait(lock, [&] { return stopping_ || runnable() != queue_.end(); });
+        const auto it = runnable();
+        if (it == queue_.end())
+            return {};
+        return take(it);
+    }
+
+    void runJobs(const std::vector<Job*>& jobs) {
+        if (jobs.size() == 1) {
+            try {
+                const Access access = jobs.front()->access;
+                repo_.onOwnConnection(access == Access::Numbered ? Access::Write : access,
+                                      *jobs.front()->work);
+            } catch (...) {
+                jobs.front()->error = std::current_exception();
+            }
+            return;
+        }
+        std::vector<GroupJob> group;
+        for (Job* job : jobs)
+            group.push_back({*job->work, &job->error});
+        repo_.writeGroup(group);
+    }
+
+    void loop() {
+        for (;;) {
+            std::vector<Job*> jobs;
+            {
+                std::unique_lock lock(mutex_);
+                jobs = next(lock);
+            }
+            if (jobs.empty())
+                break;
+            runJobs(jobs);
+            if (jobs.front()->access == Access::Numbered) {
+                std::lock_guard lock(mutex_);
+                numbering_ = false;
+                wake_.notify_all(); // numbered writes may wait while others sleep
+            }
+            for (Job* job : jobs) {
+                std::lock_guard lock(job->mutex);
+                job->done = true;
+                job->finished.notify_one();
+            }
+        }
+        repo_.dropConnection();
+        repo_.dropConnection(true);
+    }
+
+    SqlRepository& repo_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<Job*> queue_;
+    bool numbering_ = false; // a group of numbered writes runs
+    bool stopping_ = false;
+    std::vector<std::thread> threads_;
+};
+
 namespace {
 std::optional<std::pair<quint64, quint64>> fileIdentity(const QString& path) {
     struct stat st {};
@@ -287,7 +494,13 @@ std::optional<std::pair<quint64, quint64>> fileIdentity(const QString& path) {
 }
 } // namespace
 
-SqlRepository::SqlRepository(DatabaseAddress address, OpenMode mode)
+int SqlRepository::defaultConnections() {
+    // A few sessions per processor keep the database busy while others wait
+    // on the network; more only queue inside the database.
+    return int(std::clamp(std::thread::hardware_concurrency() * 4, 4u, 32u));
+}
+
+SqlRepository::SqlRepository(DatabaseAddress address, OpenMode mode, int connections)
     : address_(std::move(address)) {
     connectionPrefix_ = QStringLiteral("talvern-club-%1-").arg(instances_.fetch_add(1));
     if (address_.backend == Backend::Sqlite) {
@@ -300,6 +513,8 @@ SqlRepository::SqlRepository(DatabaseAddress address, OpenMode mode)
         openMode_ = OpenMode::Existing;
         sqliteIdentity_ = fileIdentity(address_.sqlitePath);
         writer_ = std::make_unique<Writer>(*this);
+    } else {
+        pool_ = std::make_unique<Pool>(*this, connections > 0 ? connections : defaultConnections());
     }
     migrate(mode);
 }
@@ -310,42 +525,79 @@ bool SqlRepository::sameSqliteFile() const {
     return sqliteIdentity_ && fileIdentity(address_.sqlitePath) == sqliteIdentity_;
 }
 
-void SqlRepository::dropConnection() {
-    ownedConnections.erase(connectionPrefix_);
+namespace {
+QString connectionKey(const QString& prefix, bool counts) {
+    return counts ? prefix + QStringLiteral("counts") : prefix;
+}
+} // namespace
+
+void SqlRepository::dropConnection(bool counts) {
+    ownedConnections.erase(connectionKey(connectionPrefix_, counts));
 }
 
 SqlRepository::~SqlRepository() {
     writer_.reset();
+    pool_.reset();
     // Only this thread's connection can be closed here; the worker threads
     // close theirs when they end.
     dropConnection();
 }
 
-SqlRepository::Connection& SqlRepository::connection() {
+SqlRepository::Connection& SqlRepository::connection(bool counts) {
     auto& map = ownedConnections;
-    auto it = map.find(connectionPrefix_);
+    const QString key = connectionKey(connectionPrefix_, counts);
+    auto it = map.find(key);
     if (it == map.end()) {
-        const QString name = connectionPrefix_ +
-                             QString::number(reinterpret_cast<quintptr>(QThread::currentThread()));
-        it = map.emplace(connectionPrefix_, std::make_unique<Connection>(address_, name, openMode_))
-                 .first;
+        const QString name =
+            key + QString::number(reinterpret_cast<quintptr>(QThread::currentThread()));
+        it =
+            map.emplace(key, std::make_unique<Connection>(address_, name, openMode_, counts)).first;
     }
     return *it->second;
 }
 
 void SqlRepository::inTransaction(Access access, const std::function<void(Connection&)>& work) {
-    if (access == Access::Write && writer_)
+    const auto start = std::chrono::steady_clock::now();
+    const auto account = qScopeGuard([&] {
+        databaseSeconds +=
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    });
+    if (pool_)
+        return pool_->run(access, work);
+    if (access != Access::Read && writer_)
         return writer_->run(work);
-    Connection* begun = &connection();
-    if (!begun->tryPlain(QStringLiteral("BEGIN"))) {
-        // A connection kept from an earlier request may have been closed by
-        // the database (a restart, an administrator). Nothing has been done
-        // on it yet, so the request goes once more on a new connection.
-        dropConnection();
-        begun = &connection();
-        begun->plain(QStringLiteral("BEGIN"));
+    onOwnConnection(access, work);
+}
+
+// A read on PostgreSQL is one statement and runs on its own: no BEGIN and
+// COMMIT around it. A read changes nothing, so one that fails (a connection
+// the database closed) goes once more on a new connection. The shared counts
+// are changed the same way, statement by statement (see changeCount).
+void SqlRepository::readAlone(const std::function<void(Connection&)>& work, bool counts) {
+    try {
+        work(connection(counts));
+    } catch (const StorageError&) {
+        dropConnection(counts);
+        work(connection(counts));
     }
-    Connection& c = *begun;
+}
+
+// Begins a transaction on this thread's connection. A connection kept from
+// an earlier request may have been closed by the database (a restart, an
+// administrator); nothing has been done on it yet, so the transaction begins
+// once more on a new connection.
+SqlRepository::Connection& SqlRepository::begin() {
+    if (!connection().tryPlain(QStringLiteral("BEGIN"))) {
+        dropConnection();
+        connection().plain(QStringLiteral("BEGIN"));
+    }
+    return connection();
+}
+
+void SqlRepository::onOwnConnection(Access access, const std::function<void(Connection&)>& work) {
+    if (access != Access::Write && pool_)
+        return readAlone(work, access == Access::Count);
+    Connection& c = begin();
     try {
         work(c);
         c.plain(QStringLiteral("COMMIT"));
@@ -358,6 +610,45 @@ void SqlRepository::inTransaction(Access access, const std::function<void(Connec
             dropConnection();
         }
         throw;
+    }
+}
+
+// Several requests' writes in one transaction, so that one flush of the log
+// serves them all. When one of them fails, the group is undone and each runs
+// again on its own, so that a failing request takes no other with it; the
+// work of a request sets all of its results each time it runs. A failed
+// COMMIT is not run again (it may have been done): every request of the group
+// gets its error, as a lone request would.
+void SqlRepository::writeGroup(const std::vector<GroupJob>& jobs) {
+    bool worked = false;
+    try {
+        Connection& c = begin();
+        try {
+            for (const GroupJob& job : jobs)
+                job.work(c);
+            worked = true;
+            c.plain(QStringLiteral("COMMIT"));
+            return;
+        } catch (...) {
+            if (!c.tryPlain(QStringLiteral("ROLLBACK")))
+                dropConnection();
+            if (worked)
+                throw;
+        }
+    } catch (...) {
+        if (worked) {
+            for (const GroupJob& job : jobs)
+                *job.error = std::current_exception();
+            return;
+        }
+        // Not begun or undone: each goes on its own below.
+    }
+    for (const GroupJob& job : jobs) {
+        try {
+            onOwnConnection(Access::Write, job.work);
+        } catch (...) {
+            *job.error = std::current_exception();
+        }
     }
 }
 
@@ -416,6 +707,23 @@ QStringList schemaV1(bool postgres) {
     };
 }
 
+// Shared counts (log-in failures, rate limits) and the addresses members log
+// in from, so that several server processes count as one; a member's club
+// entries taken so far, counted apart from the board (which is trimmed).
+QStringList schemaV2(bool) {
+    return {
+        "CREATE TABLE limit_counts (name TEXT NOT NULL, count_key TEXT NOT NULL,"
+        " failures INTEGER NOT NULL, last_ms BIGINT NOT NULL, locked_until BIGINT NOT NULL,"
+        " leak_from BIGINT NOT NULL, forget_at BIGINT NOT NULL, PRIMARY KEY (name, count_key))",
+        "CREATE INDEX limit_counts_forget ON limit_counts (forget_at)",
+        "CREATE TABLE login_addresses (account TEXT NOT NULL, address TEXT NOT NULL,"
+        " seen_ms BIGINT NOT NULL, PRIMARY KEY (account, address))",
+        "ALTER TABLE member_stats ADD COLUMN cycle_entries BIGINT NOT NULL DEFAULT 0",
+        "UPDATE member_stats SET cycle_entries = (SELECT COUNT(*) FROM entries e"
+        " WHERE e.member_id = member_stats.member_id)",
+    };
+}
+
 } // namespace
 
 void SqlRepository::migrate(OpenMode mode) {
@@ -431,7 +739,7 @@ void SqlRepository::migrate(OpenMode mode) {
             throw StorageError("the database was written by a newer talvern-club");
         if (!row)
             c.run("INSERT INTO schema_version (version) VALUES (0)", {});
-        const std::vector<QStringList> steps = {schemaV1(c.postgres())};
+        const std::vector<QStringList> steps = {schemaV1(c.postgres()), schemaV2(c.postgres())};
         for (; version < SchemaVersion; ++version) {
             for (const QString& sql : steps[version])
                 c.plain(sql);
@@ -593,15 +901,15 @@ QList<TopMember> SqlRepository::topMembers(const QString& game, int limit) {
 std::optional<QStringList> SqlRepository::readProfile(const QString& nick) {
     std::optional<QStringList> texts;
     inTransaction(Access::Read, [&](Connection& c) {
-        auto id = c.one("SELECT id FROM members WHERE nick = ?", {nick});
-        if (!id)
+        auto r = c.one("SELECT p.t1, p.t2, p.t3, p.t4, p.t5, p.t6, p.t7, p.t8, p.t9, p.t10,"
+                       " p.t11, p.t12, p.t13, p.t14 FROM members m"
+                       " LEFT JOIN profiles p ON p.member_id = m.id WHERE m.nick = ?",
+                       {nick});
+        if (!r)
             return;
         texts = QStringList();
-        auto r = c.one("SELECT t1, t2, t3, t4, t5, t6, t7, t8, t9, t10, t11, t12, t13, t14"
-                       " FROM profiles WHERE member_id = ?",
-                       {id->at(0)});
         for (int i = 0; i < ProfileTexts; ++i)
-            texts->append(r ? r->at(i).toString() : QString());
+            texts->append(r->at(i).toString());
     });
     return texts;
 }
@@ -623,6 +931,7 @@ TransferOutcome SqlRepository::transfer(qint64 fromId, const QString& toNick, qi
                                         qint64* newBalance) {
     TransferOutcome outcome = TransferOutcome::Done;
     inTransaction(Access::Write, [&](Connection& c) {
+        outcome = TransferOutcome::Done;
         auto to = c.one("SELECT id FROM members WHERE nick = ? AND id <> ?", {toNick, fromId});
         if (!to) {
             outcome = TransferOutcome::UnknownRecipient;
@@ -633,20 +942,19 @@ TransferOutcome SqlRepository::transfer(qint64 fromId, const QString& toNick, qi
         if (c.postgres())
             c.all("SELECT id FROM members WHERE id IN (?, ?) ORDER BY id FOR UPDATE",
                   {fromId, toId});
-        if (c.run("UPDATE members SET balance = balance - ? WHERE id = ? AND balance >= ?",
-                  {amount, fromId, amount}) != 1) {
+        const auto left = c.one("UPDATE members SET balance = balance - ? WHERE id = ? AND"
+                                " balance >= ? RETURNING balance",
+                                {amount, fromId, amount});
+        if (!left) {
             outcome = TransferOutcome::NotEnough;
+            *newBalance = c.number("SELECT balance FROM members WHERE id = ?", {fromId});
             return;
         }
+        *newBalance = left->at(0).toLongLong();
         c.run("UPDATE members SET balance = balance + ? WHERE id = ?", {amount, toId});
         c.run("INSERT INTO transfers (from_id, to_id, amount) VALUES (?, ?, ?)",
               {fromId, toId, amount});
     });
-    if (outcome == TransferOutcome::Done || outcome == TransferOutcome::NotEnough) {
-        inTransaction(Access::Read, [&](Connection& c) {
-            *newBalance = c.number("SELECT balance FROM members WHERE id = ?", {fromId});
-        });
-    }
     return outcome;
 }
 
@@ -809,14 +1117,79 @@ BoardEntry entryFrom(const Row& r) {
 
 namespace {
 
-// The member has completed more cycles than he has entries on the board.
-bool cycleLeft(SqlRepository::Connection& c, int board, const Repository::AwardRule& rule) {
-    const qint64 games = c.number("SELECT kon FROM member_stats WHERE member_id = ? AND game = ?",
-                                  {rule.memberId, rule.game});
-    const qint64 entries = c.number("SELECT COUNT(*) FROM entries WHERE board = ? AND"
-                                    " member_id = ?",
-                                    {board, rule.memberId});
-    return entries < games / std::max(rule.cycleGames, 1);
+// Takes one of the member's completed cycles (`game` statistics: games /
+// cycleGames) not yet used by an entry: one statement on the member's own
+// row, so two entries at once (from any server process) cannot both take the
+// last one, and entries trimmed off the board are still counted.
+bool takeCycle(SqlRepository::Connection& c, const Repository::AwardRule& rule) {
+    return c.run("UPDATE member_stats SET cycle_entries = cycle_entries + 1"
+                 " WHERE member_id = ? AND game = ? AND cycle_entries < kon / ?",
+                 {rule.memberId, rule.game, qint64(std::max(rule.cycleGames, 1))}) == 1;
+}
+
+// A message on a numbered board: it gets the board's next number (1, 2, ...)
+// and the messages older than the newest `keep` go. Unique and gapless: the
+// counter row is held from the numbering to the commit, so a request that
+// fails takes no number. On PostgreSQL messages normally go together
+// (addMessages); one alone is one statement here, run in the same lane
+// (Access::Numbered).
+void addMessage(SqlRepository::Connection& c, BoardEntry& e, int keep) {
+    const QString counter = "INSERT INTO board_numbers (board, last) VALUES (?, 1)"
+                            " ON CONFLICT (board) DO UPDATE SET last = board_numbers.last + 1"
+                            " RETURNING last";
+    const QVariant member; // messages belong to no member
+    if (c.postgres()) {
+        const auto row = c.one(
+            "WITH n AS (" + counter +
+                "), e AS (INSERT INTO entries (board, score, nick, country, city, r07, r08, r09,"
+                " r10, member_id) SELECT ?, n.last, ?, ?, ?, ?, ?, ?, ?, ? FROM n RETURNING id,"
+                " score), d AS (DELETE FROM entries WHERE board = ? AND ? > 0 AND"
+                " score <= (SELECT last FROM n) - ?) SELECT id, score FROM e",
+            {e.board, e.board, e.nick, e.country, e.city, e.r07, e.r08, e.r09, e.r10, member,
+             e.board, keep, keep});
+        e.id = row->at(0).toLongLong();
+        e.score = row->at(1).toLongLong();
+        return;
+    }
+    e.score = c.number(counter, {e.board});
+    e.id =
+        c.number("INSERT INTO entries (board, score, nick, country, city, r07, r08, r09,"
+                 " r10, member_id) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id",
+                 {e.board, e.score, e.nick, e.country, e.city, e.r07, e.r08, e.r09, e.r10, member});
+    if (keep > 0)
+        c.run("DELETE FROM entries WHERE board = ? AND score <= ?", {e.board, e.score - keep});
+}
+
+// The messages of one numbered board waiting together, numbered in their
+// order by one statement (PostgreSQL): one round trip and one flush of the log
+// for all of them, and the counter row taken once.
+void addMessages(SqlRepository::Connection& c, const std::vector<BoardEntry*>& batch, int keep) {
+    const int board = batch.front()->board;
+    const qint64 count = qint64(batch.size());
+    QStringList rows;
+    QVariantList binds{board, count};
+    for (size_t i = 0; i < batch.size(); ++i) {
+        const BoardEntry& e = *batch[i];
+        rows << QStringLiteral("(%1, ?, ?, ?, ?, ?, ?, ?)").arg(i + 1);
+        binds << e.nick << e.country << e.city << e.r07 << e.r08 << e.r09 << e.r10;
+    }
+    binds << board << count << board << keep << keep;
+    const QString sql =
+        "WITH n AS (INSERT INTO board_numbers (board, last) VALUES (?, ?) ON CONFLICT (board)"
+        " DO UPDATE SET last = board_numbers.last + excluded.last RETURNING last),"
+        " v (ord, nick, country, city, r07, r08, r09, r10) AS (VALUES " +
+        rows.join(", ") +
+        "), e AS (INSERT INTO entries (board, score, nick, country, city, r07, r08, r09, r10)"
+        " SELECT ?, n.last - ? + v.ord, v.nick, v.country, v.city, v.r07, v.r08, v.r09, v.r10"
+        " FROM n, v RETURNING id, score), d AS (DELETE FROM entries WHERE board = ? AND ? > 0"
+        " AND score <= (SELECT last FROM n) - ?) SELECT id, score FROM e ORDER BY score";
+    const auto numbered = c.allList(sql, binds);
+    if (size_t(numbered.size()) != batch.size())
+        throw StorageError("messages and their numbers do not match");
+    for (size_t i = 0; i < batch.size(); ++i) {
+        batch[i]->id = numbered[qsizetype(i)].at(0).toLongLong();
+        batch[i]->score = numbered[qsizetype(i)].at(1).toLongLong();
+    }
 }
 
 // Boards are trimmed on every TrimEvery-th entry (by id) only, so the walk to
@@ -824,44 +1197,112 @@ bool cycleLeft(SqlRepository::Connection& c, int board, const Repository::AwardR
 // few dozen entries more than it keeps.
 constexpr qint64 TrimEvery = 32;
 
-// Drops the entries ranked after the first `keep`.
+// Drops the entries ranked after the first `keep`. On PostgreSQL an entry
+// that another request is dropping already is left to it: two trims at once
+// never wait for each other (nor deadlock over rows taken in another order).
 void trimBoard(SqlRepository::Connection& c, int board, int keep) {
     const auto last = c.one("SELECT score, id FROM entries WHERE board = ?"
                             " ORDER BY score DESC, id ASC LIMIT 1 OFFSET ?",
                             {board, keep});
     if (!last)
         return;
-    c.run("DELETE FROM entries WHERE board = ? AND (score < ? OR (score = ? AND id >= ?))",
+    const QString below = "SELECT id FROM entries WHERE board = ? AND (score < ? OR"
+                          " (score = ? AND id >= ?))";
+    c.run("DELETE FROM entries WHERE id IN (" + below +
+              (c.postgres() ? " FOR UPDATE SKIP LOCKED)" : ")"),
           {board, last->at(0), last->at(0), last->at(1)});
+}
+
+// Writes a score board's entry and finds its place, counted along the rank
+// index and never past the kept entries (on PostgreSQL in one statement).
+void placeEntry(SqlRepository::Connection& c, BoardEntry& e, qint64 memberId, int keep) {
+    const QString insert = "INSERT INTO entries (board, score, nick, country, city, r07, r08, r09,"
+                           " r10, member_id) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id";
+    const QString ahead = "SELECT COUNT(*) + 1 FROM (SELECT 1 FROM entries WHERE board = ?"
+                          " AND (score > ? OR (score = ? AND id < %1)) LIMIT ?) AS ahead";
+    const QVariant member = memberId ? QVariant(memberId) : QVariant();
+    if (c.postgres()) {
+        const auto row =
+            c.one("WITH e AS (" + insert + ") SELECT e.id, (" + ahead.arg("e.id") + ") FROM e",
+                  {e.board, e.score, e.nick, e.country, e.city, e.r07, e.r08, e.r09, e.r10, member,
+                   e.board, e.score, e.score, keep});
+        e.id = row->at(0).toLongLong();
+        e.place = row->at(1).toLongLong();
+        return;
+    }
+    e.id = c.number(
+        insert, {e.board, e.score, e.nick, e.country, e.city, e.r07, e.r08, e.r09, e.r10, member});
+    e.place = c.number(ahead.arg("?"), {e.board, e.score, e.score, e.id, keep});
 }
 
 } // namespace
 
+// On PostgreSQL the messages of a process that wait at one moment go to the
+// database together (addMessages), one round at a time per board.
+BoardEntry SqlRepository::addMessageTogether(const BoardEntry& in, int keep) {
+    // The whole wait counts as the request's database time.
+    const double before = databaseSeconds;
+    const auto start = std::chrono::steady_clock::now();
+    const auto account = qScopeGuard([&] {
+        databaseSeconds =
+            before +
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    });
+    BoardEntry e = in;
+    std::unique_lock lock(messagesMutex_);
+    std::shared_ptr<MessageRound>& gathering = gatheringMessages_[e.board];
+    if (!gathering)
+        gathering = std::make_shared<MessageRound>();
+    const std::shared_ptr<MessageRound> round = gathering;
+    round->entries.push_back(&e);
+    if (round->entries.size() > 1) { // another caller sends this round
+        messageRoundDone_.wait(lock, [&] { return round->done; });
+        if (round->error)
+            std::rethrow_exception(round->error);
+        e.place = 1;
+        return e;
+    }
+    messageRoundDone_.wait(lock, [&] { return !sendingMessages_.contains(e.board); });
+    gatheringMessages_.remove(e.board); // later callers gather the next round
+    sendingMessages_.insert(e.board);
+    lock.unlock();
+    std::exception_ptr error;
+    try {
+        inTransaction(Access::Numbered,
+                      [&](Connection& c) { addMessages(c, round->entries, keep); });
+    } catch (...) {
+        error = std::current_exception();
+    }
+    lock.lock();
+    sendingMessages_.remove(e.board);
+    round->error = error;
+    round->done = true;
+    messageRoundDone_.notify_all();
+    if (error)
+        std::rethrow_exception(error);
+    e.place = 1;
+    return e;
+}
+
 BoardEntry SqlRepository::addEntry(const BoardEntry& in, bool numbered, int keep,
                                    const AwardRule& award) {
+    if (numbered && pool_ && !award.memberId)
+        return addMessageTogether(in, keep);
     BoardEntry e = in;
-    inTransaction(Access::Write, [&](Connection& c) {
-        if (award.memberId && !cycleLeft(c, e.board, award)) {
+    inTransaction(numbered ? Access::Numbered : Access::Write, [&](Connection& c) {
+        e = in;
+        if (award.memberId && !takeCycle(c, award)) {
             e.place = 0;
             return;
         }
         if (numbered) {
-            e.score = c.number("INSERT INTO board_numbers (board, last) VALUES (?, 1)"
-                               " ON CONFLICT (board) DO UPDATE SET last = board_numbers.last + 1"
-                               " RETURNING last",
-                               {e.board});
+            // The newest message: the highest number, first on the board.
+            addMessage(c, e, keep);
+            e.place = 1;
+            return;
         }
-        e.id = c.number("INSERT INTO entries (board, score, nick, country, city, r07, r08, r09,"
-                        " r10, member_id) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id",
-                        {e.board, e.score, e.nick, e.country, e.city, e.r07, e.r08, e.r09, e.r10,
-                         award.memberId ? QVariant(award.memberId) : QVariant()});
-        // Counted along the rank index, never past the kept entries.
-        e.place = c.number("SELECT COUNT(*) + 1 FROM (SELECT 1 FROM entries WHERE board = ?"
-                           " AND (score > ? OR (score = ? AND id < ?)) LIMIT ?) AS ahead",
-                           {e.board, e.score, e.score, e.id, keep});
-        if (numbered && keep > 0)
-            c.run("DELETE FROM entries WHERE board = ? AND score <= ?", {e.board, e.score - keep});
-        else if (keep > 0 && e.id % TrimEvery == 0)
+        placeEntry(c, e, award.memberId, keep);
+        if (keep > 0 && e.id % TrimEvery == 0)
             trimBoard(c, e.board, keep);
         const qint64 amount = e.place == 1    ? award.firstPlace
                               : e.place <= 10 ? award.topTenPlace
@@ -919,20 +1360,12 @@ qint64 SqlRepository::countEntries(int board) {
 
 // ---- World statistics ------------------------------------------------------------
 
-namespace {
-constexpr int StatShards = 16;
-int statShard() {
-    static std::atomic<unsigned> next{0};
-    return int(next.fetch_add(1) % StatShards);
-}
-} // namespace
-
 void SqlRepository::reportStart(int gid, bool unique) {
     inTransaction(Access::Write, [&](Connection& c) {
         c.run("INSERT INTO world_stats (gid, shard, starts, uniq) VALUES (?, ?, 1, ?)"
               " ON CONFLICT (gid, shard) DO UPDATE SET starts = world_stats.starts + 1,"
               " uniq = world_stats.uniq + excluded.uniq",
-              {gid, statShard(), qint64(unique ? 1 : 0)});
+              {gid, c.shard(), qint64(unique ? 1 : 0)});
     });
 }
 
@@ -940,7 +1373,7 @@ void SqlRepository::reportLike(int gid, const QString& nick) {
     inTransaction(Access::Write, [&](Connection& c) {
         c.run("INSERT INTO world_stats (gid, shard, likes) VALUES (?, ?, 1)"
               " ON CONFLICT (gid, shard) DO UPDATE SET likes = world_stats.likes + 1",
-              {gid, statShard()});
+              {gid, c.shard()});
         c.run("INSERT INTO world_likes (gid, last_like) VALUES (?, ?)"
               " ON CONFLICT (gid) DO UPDATE SET last_like = excluded.last_like",
               {gid, nick});
@@ -958,7 +1391,7 @@ void SqlRepository::reportGame(int gid, const std::array<qint64, 12>& r) {
               " r7 = world_stats.r7 + excluded.r7, r8 = world_stats.r8 + excluded.r8,"
               " r9 = world_stats.r9 + excluded.r9, r10 = world_stats.r10 + excluded.r10,"
               " r11 = world_stats.r11 + excluded.r11, r12 = world_stats.r12 + excluded.r12",
-              {gid, statShard(), r[0], r[1], r[2], r[3], r[4], r[5], r[6], r[7], r[8], r[9], r[10],
+              {gid, c.shard(), r[0], r[1], r[2], r[3], r[4], r[5], r[6], r[7], r[8], r[9], r[10],
                r[11]});
     });
 }
@@ -971,18 +1404,132 @@ WorldStats SqlRepository::readWorld(int gid) {
                        " COALESCE(SUM(r3), 0), COALESCE(SUM(r4), 0), COALESCE(SUM(r5), 0),"
                        " COALESCE(SUM(r6), 0), COALESCE(SUM(r7), 0), COALESCE(SUM(r8), 0),"
                        " COALESCE(SUM(r9), 0), COALESCE(SUM(r10), 0), COALESCE(SUM(r11), 0),"
-                       " COALESCE(SUM(r12), 0) FROM world_stats WHERE gid = ?",
-                       {gid});
+                       " COALESCE(SUM(r12), 0), (SELECT last_like FROM world_likes WHERE gid = ?)"
+                       " FROM world_stats WHERE gid = ?",
+                       {gid, gid});
         w.starts = r->at(0).toLongLong();
         w.uniqueStarts = r->at(1).toLongLong();
         w.likes = r->at(2).toLongLong();
         for (int i = 0; i < 12; ++i)
             w.counters[i] = r->at(3 + i).toLongLong();
-        auto like = c.one("SELECT last_like FROM world_likes WHERE gid = ?", {gid});
-        if (like)
-            w.lastLike = like->at(0).toString();
+        w.lastLike = r->at(15).toString();
     });
     return w;
+}
+
+// ---- Shared counts ------------------------------------------------------------------
+
+namespace {
+// Every this many count changes of a process, the counts past their time go.
+constexpr unsigned ForgetEvery = 256;
+
+FailureCount countFrom(const Row& r) {
+    return {r[0].toInt(), r[1].toLongLong(), r[2].toLongLong(), r[3].toLongLong(),
+            r[4].toLongLong()};
+}
+const char* countColumns = "failures, last_ms, locked_until, leak_from, forget_at";
+} // namespace
+
+std::optional<FailureCount> SqlRepository::readCount(const QString& table, const QString& key) {
+    std::optional<FailureCount> count;
+    inTransaction(Access::Read, [&](Connection& c) {
+        const auto r = c.one(QStringLiteral("SELECT %1 FROM limit_counts WHERE name = ? AND"
+                                            " count_key = ?")
+                                 .arg(countColumns),
+                             {table, key});
+        if (r)
+            count = countFrom(*r);
+    });
+    return count;
+}
+
+namespace {
+const char* upsertCount =
+    "INSERT INTO limit_counts (name, count_key, failures, last_ms, locked_until, leak_from,"
+    " forget_at) VALUES (?, ?, ?, ?, ?, ?, ?) ON CONFLICT (name, count_key) DO UPDATE SET"
+    " failures = excluded.failures, last_ms = excluded.last_ms,"
+    " locked_until = excluded.locked_until, leak_from = excluded.leak_from,"
+    " forget_at = excluded.forget_at";
+
+QVariantList countBinds(const QString& table, const QString& key, const FailureCount& c) {
+    return {table, key, c.failures, c.last, c.lockedUntil, c.leakFrom, c.forgetAt};
+}
+} // namespace
+
+// SQLite: read and write in one transaction of the one writer. PostgreSQL:
+// no lock is held across round trips; the count is read, changed here and
+// written back only if nobody changed it meanwhile (else read again), each
+// statement committed on its own without waiting for the log flush (a crash
+// may forget the last few counts, never anything acknowledged to a member).
+void SqlRepository::changeCount(const QString& table, const QString& key, qint64 now,
+                                const CountChange& change) {
+    const bool sweep = countChanges_.fetch_add(1) % ForgetEvery == 0;
+    inTransaction(Access::Count, [&](Connection& c) {
+        const QString read = QStringLiteral("SELECT %1 FROM limit_counts WHERE name = ? AND"
+                                            " count_key = ?")
+                                 .arg(countColumns);
+        for (int attempt = 0;; ++attempt) {
+            const auto r = c.one(read, {table, key});
+            const std::optional<FailureCount> before =
+                r ? std::optional<FailureCount>(countFrom(*r)) : std::nullopt;
+            const QVariantList binds = countBinds(table, key, change(before));
+            if (!c.postgres()) {
+                c.runList(upsertCount, binds);
+                break;
+            }
+            // Each miss means another change went in: progress is certain.
+            if (compareAndSet(c, binds, before))
+                break;
+            if (attempt == 1000)
+                throw StorageError("a shared count kept changing under this request");
+        }
+        if (sweep)
+            c.run("DELETE FROM limit_counts WHERE forget_at < ?", {now});
+    });
+}
+
+// Writes the count only if it is still `before` (absent: still absent).
+bool SqlRepository::compareAndSet(Connection& c, const QVariantList& binds,
+                                  const std::optional<FailureCount>& before) {
+    if (!before)
+        return c.runList(QString::fromLatin1(upsertCount).section(" ON CONFLICT", 0, 0) +
+                             " ON CONFLICT (name, count_key) DO NOTHING",
+                         binds) == 1;
+    QVariantList all = binds;
+    all << before->failures << before->last << before->lockedUntil << before->leakFrom;
+    return c.runList(QString::fromLatin1(upsertCount) +
+                         " WHERE limit_counts.failures = ? AND limit_counts.last_ms = ? AND"
+                         " limit_counts.locked_until = ? AND limit_counts.leak_from = ?",
+                     all) == 1;
+}
+
+void SqlRepository::forgetCount(const QString& table, const QString& key) {
+    inTransaction(Access::Count, [&](Connection& c) {
+        c.run("DELETE FROM limit_counts WHERE name = ? AND count_key = ?", {table, key});
+    });
+}
+
+bool SqlRepository::knownAddress(const QString& account, const QString& address) {
+    bool known = false;
+    inTransaction(Access::Read, [&](Connection& c) {
+        known = c.one("SELECT 1 FROM login_addresses WHERE account = ? AND address = ?",
+                      {account, address})
+                    .has_value();
+    });
+    return known;
+}
+
+void SqlRepository::rememberAddress(const QString& account, const QString& address, qint64 now,
+                                    int keep) {
+    inTransaction(Access::Count, [&](Connection& c) {
+        c.run("INSERT INTO login_addresses (account, address, seen_ms) VALUES (?, ?, ?)"
+              " ON CONFLICT (account, address) DO UPDATE SET seen_ms = excluded.seen_ms",
+              {account, address, now});
+        c.run("DELETE FROM login_addresses WHERE account = ? AND address NOT IN"
+              " (SELECT address FROM login_addresses WHERE account = ?"
+              " ORDER BY seen_ms DESC LIMIT ?)",
+              {account, account, keep});
+    });
 }
 
 } // namespace talvern::club

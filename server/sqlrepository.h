@@ -4,6 +4,11 @@
 // share one database). One connection per worker thread, prepared queries
 // with bound parameters only. The schema is created and migrated here.
 //
+// On PostgreSQL the requests run on a pool of `connections` threads, each
+// with its own connection: the database sees as many sessions at once as it
+// can serve, however many worker threads the server has. A read is one
+// statement on its own (its own transaction), so it costs one round trip.
+//
 // On SQLite all writes go through one writer thread that runs the waiting
 // requests one after another, each inside its own savepoint, and commits them
 // together: one sync of the log for the group, and every request is answered
@@ -11,14 +16,20 @@
 
 #include "repository.h"
 
+#include <QHash>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QVariant>
 
 #include <atomic>
+#include <condition_variable>
+#include <exception>
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 namespace talvern::club {
 
@@ -41,17 +52,20 @@ enum class OpenMode { Existing, Create };
 
 class SqlRepository final : public Repository {
 public:
-    static constexpr int SchemaVersion = 1;
+    static constexpr int SchemaVersion = 2;
 
     // Opens the first connection and migrates the schema; with
     // OpenMode::Create it creates the SQLite file and the schema first.
     // Throws StorageError when an existing database is expected and missing.
-    SqlRepository(DatabaseAddress address, OpenMode mode);
+    // `connections`: PostgreSQL sessions of this process (0: a default that
+    // fits the machine the server runs on).
+    SqlRepository(DatabaseAddress address, OpenMode mode, int connections = 0);
     ~SqlRepository() override;
 
     int schemaVersion();
 
     bool healthy() override;
+    bool sharedByProcesses() const override { return address_.backend == Backend::Postgres; }
     bool createMember(const Member& m) override;
     std::optional<Member> findMember(const QString& nick) override;
     qint64 countMembers() override;
@@ -88,21 +102,62 @@ public:
     void reportGame(int gid, const std::array<qint64, 12>& counters) override;
     WorldStats readWorld(int gid) override;
 
+    std::optional<FailureCount> readCount(const QString& table, const QString& key) override;
+    void changeCount(const QString& table, const QString& key, qint64 now,
+                     const CountChange& change) override;
+    void forgetCount(const QString& table, const QString& key) override;
+    bool knownAddress(const QString& account, const QString& address) override;
+    void rememberAddress(const QString& account, const QString& address, qint64 now,
+                         int keep) override;
+
+    // The PostgreSQL sessions a process opens by default.
+    static int defaultConnections();
+
     class Connection; // one per worker thread
 
 private:
-    enum class Access { Read, Write };
+    // Count: a write of the shared counts, which need not wait for the disk
+    // (PostgreSQL: committed on its own without waiting for the log flush).
+    // Numbered: a write that takes the next number of a shared counter.
+    enum class Access { Read, Write, Count, Numbered };
 
-    Connection& connection();
-    void dropConnection();
+    // This thread's connection; `counts`: the one for the shared counts.
+    Connection& connection(bool counts = false);
+    void dropConnection(bool counts = false);
     void migrate(OpenMode mode);
     // SQLite: the file at the configured path is still the one opened at
     // start (not removed or replaced under the server).
     bool sameSqliteFile() const;
     void inTransaction(Access access, const std::function<void(Connection&)>& work);
+    // Runs `work` on this thread's own connection.
+    void onOwnConnection(Access access, const std::function<void(Connection&)>& work);
+    void readAlone(const std::function<void(Connection&)>& work, bool counts = false);
+    Connection& begin();
+    struct GroupJob {
+        const std::function<void(Connection&)>& work;
+        std::exception_ptr* error;
+    };
+    void writeGroup(const std::vector<GroupJob>& jobs);
+    static bool compareAndSet(Connection& c, const QVariantList& binds,
+                              const std::optional<FailureCount>& before);
 
     class Writer; // SQLite: one thread commits the writes of many requests together
     std::unique_ptr<Writer> writer_;
+    // PostgreSQL: messages of numbered boards gathered per board.
+    struct MessageRound {
+        std::vector<BoardEntry*> entries; // of the waiting callers
+        std::exception_ptr error;
+        bool done = false;
+    };
+    BoardEntry addMessageTogether(const BoardEntry& in, int keep);
+    std::mutex messagesMutex_;
+    std::condition_variable messageRoundDone_;
+    QHash<int, std::shared_ptr<MessageRound>> gatheringMessages_;
+    QSet<int> sendingMessages_;
+
+    class Pool; // PostgreSQL: threads that own the connections
+    std::unique_ptr<Pool> pool_;
+    std::atomic<unsigned> countChanges_{0};
     DatabaseAddress address_;
     std::optional<std::pair<quint64, quint64>> sqliteIdentity_; // device, inode
     QString connectionPrefix_;

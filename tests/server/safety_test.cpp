@@ -11,9 +11,11 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QRegularExpression>
 #include <QThread>
 
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -22,6 +24,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <functional>
 #include <iostream>
 #include <thread>
 
@@ -394,6 +397,89 @@ TEST(SafetyPostgres, TwoProcessesServeOneClub) {
     EXPECT_EQ(a.query("SELECT SUM(balance) FROM members").toLongLong(), 25);
 }
 
+// What one process counted used to stay in that process: a stranger could
+// spread wrong passwords, club entries or board writes over the servers
+// behind a proxy. Driven at once through both, each limit counts them
+// together.
+TEST(SafetyPostgres, TwoProcessesCountLimitsTogether) {
+    if (skipWithoutPostgres(Db::Postgres))
+        GTEST_SKIP() << "no PostgreSQL test server";
+    const QString config = FastHashes +
+                           "[server]\ntrust_forwarded_for=true\n"
+                           "[limits]\nlogin_failures_per_account=4\nlogin_first_delay_seconds=600\n"
+                           "[members]\nper_address=3\n"
+                           "[boards]\nwrites_per_address=6\nwrites_window_seconds=600\n";
+    ClubProcess a(Db::Postgres, config), b(Db::Postgres, config);
+    ASSERT_TRUE(a.start()) << a.log().toStdString();
+    b.useDatabaseOf(a);
+    ASSERT_TRUE(b.start()) << b.log().toStdString();
+    ClubProcess* both[] = {&a, &b};
+    const auto create = [&](ClubProcess& club, const QString& from, const QString& nick) {
+        return club.sendFrom(from, Request::CreateMember,
+                             {nick, "secret1", "Oslo", "N", "1-001", "M", "a@b.no", "1", "x", "x",
+                              "x", "0", "0", "0"});
+    };
+    const auto atOnce = [&](int count, const std::function<void(int)>& call) {
+        std::vector<std::thread> threads;
+        for (int i = 0; i < count; ++i)
+            threads.emplace_back(call, i);
+        for (auto& t : threads)
+            t.join();
+    };
+
+    // New members from one address: three in all, whichever server is asked.
+    std::atomic<int> created{0}, refused{0}, other{0};
+    atOnce(8, [&](int i) {
+        const int status = create(*both[i % 2], "10.0.0.5", QStringLiteral("New%1").arg(i)).status;
+        (status == 200 ? created : status == 429 ? refused : other)++;
+    });
+    EXPECT_EQ(created, 3);
+    EXPECT_EQ(refused, 5);
+    EXPECT_EQ(other, 0);
+
+    // Wrong passwords from a stranger, spread over both: four in all lock
+    // him out of the account on both; the owner elsewhere logs in.
+    ASSERT_EQ(create(a, "10.0.0.1", "Owner").status, 200);
+    atOnce(4, [&](int i) {
+        both[i % 2]->sendFrom("10.0.0.66", Request::ReadMember, {"Owner", "wrong1"});
+    });
+    for (ClubProcess* club : both) {
+        EXPECT_EQ(club->sendFrom("10.0.0.66", Request::ReadMember, {"Owner", "secret1"}).status,
+                  429);
+        EXPECT_EQ(club->sendFrom("10.0.0.2", Request::ReadMember, {"Owner", "secret1"}).status,
+                  200);
+    }
+
+    // One completed cycle gives one club entry and one award, however many
+    // entries race through both servers.
+    ASSERT_TRUE(hasMarker(a.sendFrom("10.0.0.1", Request::WriteStats,
+                                     {"Owner", "secret1", "0", "0", "10", "5", "5", "0", "0", "0",
+                                      "0", "0", "0", "0", "0", "#"})
+                              .text,
+                          "ok"));
+    std::atomic<int> placed{0};
+    atOnce(6, [&](int i) {
+        const HttpReply r = both[i % 2]->sendFrom(
+            QStringLiteral("10.0.1.%1").arg(i), Request::WriteMemberEntry,
+            {"325", "Owner", "secret1", "Oslo", "1-001", "10", "M", "4.0", "#", "#"});
+        placed += numberAfterLastDollar(r.text) > 0;
+    });
+    EXPECT_EQ(placed, 1);
+    EXPECT_EQ(a.query("SELECT COUNT(*) FROM entries WHERE board = 325").toInt(), 1);
+    EXPECT_EQ(a.query("SELECT balance FROM members WHERE nick = 'Owner'").toLongLong(), 25);
+
+    // Board writes from one address: six in all, then 429 on both.
+    std::atomic<int> written{0};
+    atOnce(10, [&](int i) {
+        const HttpReply r = both[i % 2]->sendFrom(
+            "10.0.0.7", Request::WriteEntry,
+            {"100", "Ann", "Oslo", "1-001", "0", "M", "4.0", "#", QStringLiteral("w%1").arg(i)});
+        written += r.status == 200;
+    });
+    EXPECT_EQ(written, 6);
+    EXPECT_EQ(a.query("SELECT COUNT(*) FROM entries WHERE board = 100").toInt(), 6);
+}
+
 // ---- Metrics --------------------------------------------------------------------------
 
 TEST(SafetySqlite, MetricsCountRequestsByNameAndStatus) {
@@ -423,6 +509,35 @@ TEST(SafetySqlite, MetricsCountRequestsByNameAndStatus) {
         text.contains("talvern_request_duration_seconds_count{kind=\"count-entries\"} 3\n"));
     EXPECT_TRUE(text.contains(
         "talvern_request_duration_seconds_bucket{kind=\"count-entries\",le=\"+Inf\"} 3\n"));
+}
+
+// On an address of its own, /metrics is not on the club's port, and it shows
+// the time each kind of request spent on the database.
+TEST(SafetySqlite, MetricsOnTheirOwnAddressWithDatabaseTime) {
+    ClubProcess club(Db::Sqlite, FastHashes + "[server]\nmetrics_listen=127.0.0.1:0\n");
+    ASSERT_TRUE(club.start()) << club.log().toStdString();
+    EXPECT_EQ(club.get("/metrics").status, 404);
+    for (int i = 0; i < 2; ++i)
+        ASSERT_EQ(club.send(Request::CountEntries, {"25"}).status, 200);
+    const QRegularExpression address("metrics on 127\\.0\\.0\\.1:(\\d+)");
+    const auto match = address.match(club.log());
+    ASSERT_TRUE(match.hasMatch()) << club.log().toStdString();
+    httplib::Client scraper("127.0.0.1", match.captured(1).toInt());
+    const QString counted = "talvern_database_duration_seconds_count{kind=\"count-entries\"} 2\n";
+    QString text;
+    for (int i = 0; i < 100 && !text.contains(counted); ++i) {
+        if (i > 0)
+            QThread::msleep(10);
+        const auto r = scraper.Get("/metrics");
+        text = r ? QString::fromStdString(r->body) : QString();
+    }
+    EXPECT_TRUE(text.contains(counted)) << text.toStdString();
+    const QRegularExpression sum(
+        "talvern_database_duration_seconds_sum\\{kind=\"count-entries\"\\} ([0-9.]+)\n");
+    const auto seconds = sum.match(text);
+    ASSERT_TRUE(seconds.hasMatch());
+    EXPECT_GT(seconds.captured(1).toDouble(), 0);
+    EXPECT_TRUE(text.contains("talvern_requests_total{kind=\"count-entries\",status=\"200\"} 2\n"));
 }
 
 int main(int argc, char** argv) {
