@@ -104,7 +104,8 @@ QString today() {
 }
 
 bool mayCreate(const QString& nick, const QString& city, const QString& email) {
-    return textLamp(nick, TextKind::Nick) != Lamp::Red && textLamp(city, TextKind::City) != Lamp::Red &&
+    return textLamp(nick, TextKind::Nick) != Lamp::Red &&
+           textLamp(city, TextKind::City) != Lamp::Red &&
            textLamp(email, TextKind::EMail) == Lamp::Green;
 }
 

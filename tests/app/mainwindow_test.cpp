@@ -422,8 +422,10 @@ TEST(GameScreen, OptionsStayLockedOnTheGameScreen) {
     GameWindow w;
     auto lockedStates = [&](const std::function<void()>& open) {
         QList<bool> enabled;
-        QTimer::singleShot(50, &w.window, [&] {
-            TFormOpt* dialog = w.window.optionsDialog();
+        TFormOpt* dialog = w.window.optionsDialog();
+        // Looked at once the dialog is the modal window, however long a
+        // loaded machine takes to show it.
+        testsupport::whenModal(dialog, [&enabled, dialog] {
             for (const char* name : {"ComboBoxFHod", "ComboBoxTema", "CheckBoxDiagonal"})
                 enabled.append(dialog->findChild<QWidget*>(QLatin1String(name))->isEnabled());
             dialog->reject();

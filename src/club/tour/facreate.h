@@ -26,7 +26,7 @@ public:
 
     // Shows the window modally; true when it closes with a valid account.
     bool run();
-    tour::Lamp lamp(int field) const { return lamps_[field]; } // 0 nick, 1 city, 2 e-mail
+    Lamp lamp(int field) const { return lamps_[field]; } // 0 nick, 1 city, 2 e-mail
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -48,7 +48,7 @@ private:
     int language_;
     int theme_;
     bool busy_ = false;
-    tour::Lamp lamps_[3] = {tour::Lamp::Red, tour::Lamp::Red, tour::Lamp::Red};
+    Lamp lamps_[3] = {Lamp::Red, Lamp::Red, Lamp::Red};
 
     QLabel* Label1;
     QLineEdit* Edit1;
