@@ -6,6 +6,7 @@
 #include "net/peer/peerlink.h"
 #include "ui/animatedpicture.h"
 #include "ui/dialogs/dialogparts.h"
+#include "ui/namedwidget.h"
 #include "ui/pictures.h"
 #include "ui/styledbutton.h"
 #include "ui/theme.h"
@@ -26,12 +27,6 @@ constexpr int kMessagePixels = 15;
 constexpr int kButtonPixels = 24;
 constexpr QRgb kMessageColour = qRgb(255, 0, 0);
 
-template <typename T> T* make(QWidget* parent, const char* name) {
-    auto* widget = new T(parent);
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
 } // namespace
 
 TFormPw::TFormPw(QWidget* parent) : QDialog(parent) {
@@ -47,16 +42,16 @@ TFormPw::TFormPw(QWidget* parent) : QDialog(parent) {
 TFormPw::~TFormPw() = default;
 
 void TFormPw::createControls() {
-    RxGIFAn1 = make<AnimatedPicture>(this, "RxGIFAn1");
-    Label1 = make<QLabel>(this, "Label1");
-    Edit1 = make<QLineEdit>(this, "Edit1");
-    Label2 = make<QLabel>(this, "Label2");
-    Edit2 = make<HashEdit>(this, "Edit2");
-    Label3 = make<QLabel>(this, "Label3");
-    Edit3 = make<HashEdit>(this, "Edit3");
-    Label4 = make<QLabel>(this, "Label4");
-    CButton1 = make<StyledButton>(this, "CButton1");
-    CButton2 = make<StyledButton>(this, "CButton2");
+    RxGIFAn1 = makeNamed<AnimatedPicture>(this, "RxGIFAn1");
+    Label1 = makeNamed<QLabel>(this, "Label1");
+    Edit1 = makeNamed<QLineEdit>(this, "Edit1");
+    Label2 = makeNamed<QLabel>(this, "Label2");
+    Edit2 = makeNamed<HashEdit>(this, "Edit2");
+    Label3 = makeNamed<QLabel>(this, "Label3");
+    Edit3 = makeNamed<HashEdit>(this, "Edit3");
+    Label4 = makeNamed<QLabel>(this, "Label4");
+    CButton1 = makeNamed<StyledButton>(this, "CButton1");
+    CButton2 = makeNamed<StyledButton>(this, "CButton2");
     Edit1->setMaxLength(kNameMaxTyped);
     for (QLineEdit* edit : {Edit1, static_cast<QLineEdit*>(Edit2), static_cast<QLineEdit*>(Edit3)})
         connect(edit, &QLineEdit::returnPressed, this, &TFormPw::CButton1Click);

@@ -7,6 +7,7 @@
 #include "slotbutton.h"
 #include "ui/animatedpicture.h"
 #include "ui/dialogs/dialogparts.h"
+#include "ui/namedwidget.h"
 #include "ui/pictures.h"
 #include "ui/theme.h"
 
@@ -29,12 +30,6 @@ const char* const kSlotNames[kTableSlots] = {"CButton1", "CButton2", "CButton3",
 const char* const kInfoNames[kTableSlots] = {"CButtonA", "CButtonB", "CButtonC", "CButtonD",
                                              "CButtonE"};
 
-template <typename T> T* make(QWidget* parent, const char* name) {
-    auto* widget = new T(parent);
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
 } // namespace
 
 TFormTable::TFormTable(QWidget* parent) : QDialog(parent), pw_(new TFormPw(this)) {
@@ -47,18 +42,18 @@ TFormTable::TFormTable(QWidget* parent) : QDialog(parent), pw_(new TFormPw(this)
 }
 
 void TFormTable::createControls() {
-    RxGIFAn1 = make<AnimatedPicture>(this, "RxGIFAn1");
+    RxGIFAn1 = makeNamed<AnimatedPicture>(this, "RxGIFAn1");
     for (int i = 0; i < kTableSlots; ++i) {
         const int slot = i + 1;
-        slotButtons_[i] = make<SlotButton>(this, kSlotNames[i]);
-        infoButtons_[i] = make<SlotButton>(this, kInfoNames[i]);
+        slotButtons_[i] = makeNamed<SlotButton>(this, kSlotNames[i]);
+        infoButtons_[i] = makeNamed<SlotButton>(this, kInfoNames[i]);
         infoButtons_[i]->setText(QStringLiteral("?"));
         connect(slotButtons_[i], &StyledButton::activated, this,
                 [this, slot] { CButtonClick(slot); });
         connect(infoButtons_[i], &StyledButton::activated, this, [this, slot] { infoClick(slot); });
     }
-    CButtonX = make<StyledButton>(this, "CButtonX");
-    CButtonY = make<StyledButton>(this, "CButtonY");
+    CButtonX = makeNamed<StyledButton>(this, "CButtonX");
+    CButtonY = makeNamed<StyledButton>(this, "CButtonY");
     connect(CButtonX, &StyledButton::activated, this, &TFormTable::CButtonXClick);
     connect(CButtonY, &StyledButton::activated, this, &QDialog::reject);
 }

@@ -11,4 +11,8 @@ namespace talvern {
 // False (the old file untouched) when the file could not be written whole.
 bool writeFileAtomically(const QString& path, const QByteArray& content);
 
+// The same for a file that holds a secret: the new file is readable and
+// writable by its owner only before a byte of it is written.
+bool writePrivateFileAtomically(const QString& path, const QByteArray& content);
+
 } // namespace talvern

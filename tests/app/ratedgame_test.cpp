@@ -80,22 +80,6 @@ struct Notices {
     QStringList lines;
 };
 
-// Answers the next modal windows from inside their event loops.
-void answering(const std::function<void(QWidget*)>& answer, const std::function<void()>& run) {
-    QList<QPointer<QWidget>> answered;
-    QTimer driver;
-    driver.setInterval(10);
-    QObject::connect(&driver, &QTimer::timeout, [&] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || answered.contains(modal))
-            return;
-        answered.append(modal);
-        QTimer::singleShot(0, modal, [modal, &answer] { answer(modal); });
-    });
-    driver.start();
-    run();
-}
-
 void press(QWidget* parent, const char* name) {
     auto* button = parent->findChild<QAbstractButton*>(QLatin1String(name));
     ASSERT_NE(button, nullptr) << name;
@@ -188,7 +172,7 @@ struct Window {
     // with "Play global rating" ticked; back once the table closed.
     // beforeOk runs just before the account window's "Ok".
     void chooseClubSlot(std::function<void()> beforeOk = {}) {
-        answering(
+        testsupport::answering(
             [beforeOk](QWidget* modal) {
                 if (qobject_cast<TFormTable*>(modal))
                     press(modal, "CButton5");
@@ -267,7 +251,7 @@ TEST(RatedGame, TheClubSlotShowsTheMemberAndHisStatistics) {
     Window w(club.port);
     QString caption, title;
     QList<QStringList> rows;
-    answering(
+    testsupport::answering(
         [&](QWidget* modal) {
             if (auto* table = qobject_cast<TFormTable*>(modal)) {
                 caption = table->findChild<QAbstractButton*>(QStringLiteral("CButton5"))->text();

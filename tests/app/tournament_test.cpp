@@ -68,24 +68,6 @@ void type(QWidget* parent, const QString& name, const QString& text) {
     }
 }
 
-// Answers every modal window that opens while `run` runs, once each.
-void answering(const std::function<void(QWidget*)>& answer, const std::function<void()>& run) {
-    QList<QPointer<QWidget>> answered;
-    QTimer driver;
-    driver.setInterval(10);
-    QObject::connect(&driver, &QTimer::timeout, [&] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || answered.contains(modal))
-            return;
-        answered.append(modal);
-        // Answered from a fresh event: a button may open the next modal
-        // window, and this timer must go on ticking inside it.
-        QTimer::singleShot(0, modal, [modal, &answer] { answer(modal); });
-    });
-    driver.start();
-    run();
-}
-
 struct Window {
     QTemporaryDir dir;
     QString path = dir.path() + QStringLiteral("/Talvern");
@@ -115,7 +97,7 @@ struct Window {
     // The members table, then the welcome window, answered for a slot (6: a
     // new player with this name).
     void choosePlayer(int slot, const QString& name, const QString& password) {
-        answering(
+        testsupport::answering(
             [&](QWidget* modal) {
                 if (qobject_cast<TFormTable*>(modal)) {
                     press(modal, slot == 6 ? QStringLiteral("CButtonX")
@@ -300,7 +282,7 @@ TEST(Tournament, LeavingAnUnfinishedGameCostsThePlayersPlace) {
 
     // "Score" shows the player's own counters.
     QStringList shown;
-    answering(
+    testsupport::answering(
         [&](QWidget* modal) {
             if (auto* info = qobject_cast<TFormInfo*>(modal)) {
                 for (const QStringList& row : info->tableRows())
@@ -383,12 +365,14 @@ TEST(Tournament, ChampionsPageShowsTheTop10) {
             }
         };
     };
-    answering(read(champions), [&] { w.window->action(QStringLiteral("MChamp"))->trigger(); });
+    testsupport::answering(read(champions),
+                           [&] { w.window->action(QStringLiteral("MChamp"))->trigger(); });
     ASSERT_EQ(champions.size(), 10);
     EXPECT_EQ(champions[0], (QStringList{"1.", "Ann", "      8"}));
     EXPECT_EQ(champions[1], (QStringList{"2.", "Пётр", "     -2"}));
     EXPECT_EQ(champions[9], (QStringList{"10.", "", ""}));
-    answering(read(games), [&] { w.window->action(QStringLiteral("MNet"))->trigger(); });
+    testsupport::answering(read(games),
+                           [&] { w.window->action(QStringLiteral("MNet"))->trigger(); });
     ASSERT_EQ(games.size(), 1);
     EXPECT_EQ(games[0].first(), QStringLiteral("01.12.2026"));
     EXPECT_EQ(games[0].last(), QStringLiteral("1:0"));
@@ -397,7 +381,8 @@ TEST(Tournament, ChampionsPageShowsTheTop10) {
     QFile::remove(w.file("Talvern.net"));
     notices().clear();
     games.clear();
-    answering(read(games), [&] { w.window->action(QStringLiteral("MNet"))->trigger(); });
+    testsupport::answering(read(games),
+                           [&] { w.window->action(QStringLiteral("MNet"))->trigger(); });
     EXPECT_EQ(notices(), QStringList{QStringLiteral("The file is incorrect or is absent: ") +
                                      w.file("Talvern.net")});
     EXPECT_EQ(games.size(), 1);
@@ -411,7 +396,7 @@ TEST(Tournament, TheTablesQuestionButtonShowsThatPlayersPage) {
     w.endIntro();
     QString headline;
     QList<QStringList> rows;
-    answering(
+    testsupport::answering(
         [&](QWidget* modal) {
             if (auto* info = qobject_cast<TFormInfo*>(modal)) {
                 headline = info->windowTitle();

@@ -5,7 +5,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QList>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 
@@ -30,6 +32,25 @@ inline void whenModal(QWidget* target, std::function<void()> action) {
         else
             whenModal(target, action);
     });
+}
+
+// Answers every modal window that opens while `run` runs, once each.
+inline void answering(const std::function<void(QWidget*)>& answer,
+                      const std::function<void()>& run) {
+    QList<QPointer<QWidget>> answered;
+    QTimer driver;
+    driver.setInterval(10);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || answered.contains(modal))
+            return;
+        answered.append(modal);
+        // Answered from a fresh event: a button may open the next modal
+        // window, and this timer must go on ticking inside it.
+        QTimer::singleShot(0, modal, [modal, &answer] { answer(modal); });
+    });
+    driver.start();
+    run();
 }
 
 inline void armAndClick(QAbstractButton* button, QPoint at = {5, 5}) {

@@ -2,11 +2,11 @@
 
 #include "core/cp1251.h"
 #include "core/textcipher.h"
+#include "records/atomicfile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace talvern {
 
@@ -14,20 +14,6 @@ namespace {
 
 // Longer files are not ours.
 constexpr qint64 kUserFileMaxBytes = 4096;
-
-// Like writeFileAtomically, with the new file made private before a byte of
-// it is written.
-bool writePrivateFile(const QString& path, const QByteArray& content) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return false;
-    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
-        file.write(content) != content.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
-}
 
 } // namespace
 
@@ -70,7 +56,7 @@ std::optional<UserFileEntry> loadUserFile(const QString& path) {
 bool saveUserFile(const QString& path, const QString& nick, const QString& scrambled) {
     const QByteArray content = QByteArray(kUserFileHeader) + "\r\n" + toCp1251(nick) + "\r\n" +
                                toCp1251(scrambled) + "\r\n";
-    return writePrivateFile(path, content);
+    return writePrivateFileAtomically(path, content);
 }
 
 bool deleteUserFile(const QString& path) {

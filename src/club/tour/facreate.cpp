@@ -7,6 +7,7 @@
 #include "core/words.h"
 #include "ui/attentionwindow.h"
 #include "ui/dialogs/dialogparts.h"
+#include "ui/namedwidget.h"
 #include "ui/pictures.h"
 #include "ui/styledbutton.h"
 #include "ui/theme.h"
@@ -39,12 +40,6 @@ public:
     }
 };
 
-template <typename T> T* make(QWidget* parent, const char* name) {
-    auto* widget = new T(parent);
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
 const Word* const kContinents[] = {&w::Europe,       &w::Asia,    &w::NorthAmerica,
                                    &w::SouthAmerica, &w::Oceania, &w::Africa};
 
@@ -61,24 +56,24 @@ TFAcCreate::TFAcCreate(TourClient& tour, int language, int theme, QWidget* paren
 }
 
 void TFAcCreate::createControls() {
-    Label1 = make<QLabel>(this, "Label1");
-    Edit1 = make<QLineEdit>(this, "Edit1");
-    Image3 = make<QLabel>(this, "Image3");
-    Label2 = make<QLabel>(this, "Label2");
-    ComboBox1 = make<QComboBox>(this, "ComboBox1");
-    ComboBox2 = make<CountryComboBox>(this, "ComboBox2");
-    Label3 = make<QLabel>(this, "Label3");
-    Edit2 = make<QLineEdit>(this, "Edit2");
-    Image4 = make<QLabel>(this, "Image4");
-    Label4 = make<QLabel>(this, "Label4");
-    ComboBox3 = make<QComboBox>(this, "ComboBox3");
-    Label5 = make<QLabel>(this, "Label5");
-    Edit3 = make<QLineEdit>(this, "Edit3");
-    Image5 = make<QLabel>(this, "Image5");
-    Label6 = make<QLabel>(this, "Label6");
-    Edit4 = make<QLineEdit>(this, "Edit4");
-    Button2 = make<StyledButton>(this, "Button2");
-    Button1 = make<StyledButton>(this, "Button1");
+    Label1 = makeNamed<QLabel>(this, "Label1");
+    Edit1 = makeNamed<QLineEdit>(this, "Edit1");
+    Image3 = makeNamed<QLabel>(this, "Image3");
+    Label2 = makeNamed<QLabel>(this, "Label2");
+    ComboBox1 = makeNamed<QComboBox>(this, "ComboBox1");
+    ComboBox2 = makeNamed<CountryComboBox>(this, "ComboBox2");
+    Label3 = makeNamed<QLabel>(this, "Label3");
+    Edit2 = makeNamed<QLineEdit>(this, "Edit2");
+    Image4 = makeNamed<QLabel>(this, "Image4");
+    Label4 = makeNamed<QLabel>(this, "Label4");
+    ComboBox3 = makeNamed<QComboBox>(this, "ComboBox3");
+    Label5 = makeNamed<QLabel>(this, "Label5");
+    Edit3 = makeNamed<QLineEdit>(this, "Edit3");
+    Image5 = makeNamed<QLabel>(this, "Image5");
+    Label6 = makeNamed<QLabel>(this, "Label6");
+    Edit4 = makeNamed<QLineEdit>(this, "Edit4");
+    Button2 = makeNamed<StyledButton>(this, "Button2");
+    Button1 = makeNamed<StyledButton>(this, "Button1");
     Edit1->setMaxLength(textLimit(TextKind::Nick));
     Edit2->setMaxLength(textLimit(TextKind::City));
     Edit3->setMaxLength(kEmailTyped);

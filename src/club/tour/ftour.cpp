@@ -13,6 +13,7 @@
 #include "records/settings.h"
 #include "ui/attentionwindow.h"
 #include "ui/dialogs/dialogparts.h"
+#include "ui/namedwidget.h"
 #include "ui/pictures.h"
 #include "ui/styledbutton.h"
 #include "ui/theme.h"
@@ -36,12 +37,6 @@ constexpr int kHeadingHeight = 56;
 constexpr int kPortMaxTyped = 10;
 constexpr QRgb kStatusColour = qRgb(200, 0, 0);
 
-template <typename T> T* make(QWidget* parent, const QString& name) {
-    auto* widget = new T(parent);
-    widget->setObjectName(name);
-    return widget;
-}
-
 bool onlyDigits(const QString& text) {
     for (QChar c : text)
         if (!c.isDigit() || c.unicode() > 127)
@@ -63,30 +58,30 @@ TFTour::TFTour(TourClient& tour, TSettings& settings, QWidget* parent)
 TFTour::~TFTour() = default;
 
 void TFTour::createControls() {
-    LabelTa = make<QLabel>(this, QStringLiteral("LabelTa"));
+    LabelTa = makeNamed<QLabel>(this, QStringLiteral("LabelTa"));
     for (int i = 0; i < kTableCount; ++i) {
-        ButtonT[i] =
-            make<StyledButton>(this, QStringLiteral("ButtonT%1").arg(i + 1, 2, 10, QChar(u'0')));
+        ButtonT[i] = makeNamed<StyledButton>(
+            this, QStringLiteral("ButtonT%1").arg(i + 1, 2, 10, QChar(u'0')));
         connect(ButtonT[i], &StyledButton::activated, this, [this, i] { joinTable(i); });
     }
-    ButtonNew = make<StyledButton>(this, QStringLiteral("ButtonNew"));
-    LabelWe = make<QLabel>(this, QStringLiteral("LabelWe"));
-    LabelPort = make<QLabel>(this, QStringLiteral("LabelPort"));
-    EditPort = make<QLineEdit>(this, QStringLiteral("EditPort"));
-    LabelIP = make<QLabel>(this, QStringLiteral("LabelIP"));
+    ButtonNew = makeNamed<StyledButton>(this, QStringLiteral("ButtonNew"));
+    LabelWe = makeNamed<QLabel>(this, QStringLiteral("LabelWe"));
+    LabelPort = makeNamed<QLabel>(this, QStringLiteral("LabelPort"));
+    EditPort = makeNamed<QLineEdit>(this, QStringLiteral("EditPort"));
+    LabelIP = makeNamed<QLabel>(this, QStringLiteral("LabelIP"));
     for (int i = 0; i < 6; ++i) {
-        EditIP[i] = make<QLineEdit>(this, QStringLiteral("EditIP%1").arg(i + 1));
+        EditIP[i] = makeNamed<QLineEdit>(this, QStringLiteral("EditIP%1").arg(i + 1));
         EditIP[i]->setReadOnly(true);
         EditIP[i]->installEventFilter(this);
     }
-    LabelInf = make<QLabel>(this, QStringLiteral("LabelInf"));
-    LabelPl = make<QLabel>(this, QStringLiteral("LabelPl"));
+    LabelInf = makeNamed<QLabel>(this, QStringLiteral("LabelInf"));
+    LabelPl = makeNamed<QLabel>(this, QStringLiteral("LabelPl"));
     SG = new TourPlayerPanel(this);
-    ButtonAc = make<StyledButton>(this, QStringLiteral("ButtonAc"));
-    ButtonTop = make<StyledButton>(this, QStringLiteral("ButtonTop"));
-    ButtonUp = make<StyledButton>(this, QStringLiteral("ButtonUp"));
-    ButtonOk = make<StyledButton>(this, QStringLiteral("ButtonOk"));
-    Image3 = make<QLabel>(this, QStringLiteral("Image3"));
+    ButtonAc = makeNamed<StyledButton>(this, QStringLiteral("ButtonAc"));
+    ButtonTop = makeNamed<StyledButton>(this, QStringLiteral("ButtonTop"));
+    ButtonUp = makeNamed<StyledButton>(this, QStringLiteral("ButtonUp"));
+    ButtonOk = makeNamed<StyledButton>(this, QStringLiteral("ButtonOk"));
+    Image3 = makeNamed<QLabel>(this, QStringLiteral("Image3"));
     Image3->installEventFilter(this);
     Image3->setCursor(Qt::PointingHandCursor);
     Timer1 = new QTimer(this);

@@ -3,10 +3,10 @@
 #include "club/client/clubclient.h"
 #include "core/rating.h"
 #include "core/wire.h"
+#include "records/atomicfile.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 namespace talvern {
 
@@ -20,19 +20,6 @@ std::optional<QByteArray> readSmallFile(const QString& path) {
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
     return file.read(kMaxAccountFileBytes + 1);
-}
-
-// Written whole or not at all, and private before a byte of it is written.
-bool writePrivateFile(const QString& path, const QByteArray& content) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return false;
-    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
-        file.write(content) != content.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
 }
 
 bool dollarOk(const ClubReply& r) {
@@ -79,7 +66,7 @@ void TourClient::createAccount(QObject* receiver, std::function<void(Created)> d
         done(Created::FileExists);
         return;
     }
-    if (!writePrivateFile(path, accountFileBytes(account_))) {
+    if (!writePrivateFileAtomically(path, accountFileBytes(account_))) {
         done(Created::DiskFailed);
         return;
     }

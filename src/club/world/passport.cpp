@@ -4,6 +4,7 @@
 #include "core/countries.h"
 #include "core/words.h"
 #include "ui/dialogs/dialogparts.h"
+#include "ui/namedwidget.h"
 #include "ui/pictures.h"
 #include "ui/styledbutton.h"
 #include "ui/theme.h"
@@ -24,12 +25,6 @@ constexpr int kCityTyped = 15;
 constexpr int kTextPixels = 16;
 constexpr int kHeadingPixels = 26;
 constexpr QSize kLampSize(24, 24);
-
-template <typename T> T* make(QWidget* parent, const char* name) {
-    auto* widget = new T(parent);
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
 
 void setTextColour(QWidget* widget, QRgb colour) {
     QPalette p = widget->palette();
@@ -80,20 +75,20 @@ TFormServerInfo::TFormServerInfo(TSettings& settings, QWidget* parent)
 }
 
 void TFormServerInfo::createControls() {
-    Image1 = make<QLabel>(this, "Image1");
-    Heading = make<QLabel>(this, "Heading");
-    Label1 = make<QLabel>(this, "Label1");
-    Edit1 = make<QLineEdit>(this, "Edit1");
-    Image3 = make<QLabel>(this, "Image3");
-    Label2 = make<QLabel>(this, "Label2");
-    ComboBox1 = make<QComboBox>(this, "ComboBox1");
-    ComboBox2 = make<CountryComboBox>(this, "ComboBox2");
-    Label3 = make<QLabel>(this, "Label3");
-    Edit2 = make<QLineEdit>(this, "Edit2");
-    Image4 = make<QLabel>(this, "Image4");
-    Label4 = make<QLabel>(this, "Label4");
-    ComboBox3 = make<QComboBox>(this, "ComboBox3");
-    Button1 = make<StyledButton>(this, "Button1");
+    Image1 = makeNamed<QLabel>(this, "Image1");
+    Heading = makeNamed<QLabel>(this, "Heading");
+    Label1 = makeNamed<QLabel>(this, "Label1");
+    Edit1 = makeNamed<QLineEdit>(this, "Edit1");
+    Image3 = makeNamed<QLabel>(this, "Image3");
+    Label2 = makeNamed<QLabel>(this, "Label2");
+    ComboBox1 = makeNamed<QComboBox>(this, "ComboBox1");
+    ComboBox2 = makeNamed<CountryComboBox>(this, "ComboBox2");
+    Label3 = makeNamed<QLabel>(this, "Label3");
+    Edit2 = makeNamed<QLineEdit>(this, "Edit2");
+    Image4 = makeNamed<QLabel>(this, "Image4");
+    Label4 = makeNamed<QLabel>(this, "Label4");
+    ComboBox3 = makeNamed<QComboBox>(this, "ComboBox3");
+    Button1 = makeNamed<StyledButton>(this, "Button1");
     Edit1->setMaxLength(kNickTyped);
     Edit2->setMaxLength(kCityTyped);
     Edit1->installEventFilter(this);
