@@ -54,7 +54,7 @@ shows for the creating computer (for example <code>192.168.1.20</code>) and any 
 above 1024 (for example <code>5000</code>); both players use the same port. Allow the
 game through the firewall of the creating computer.</p>
 
-<h2>Router port forwarding</h2>
+<h2 id="ports">Router port forwarding</h2>
 <p>Over the internet the creating player's router must pass the chosen port on to the
 creating computer:</p>
 <ol>

@@ -474,9 +474,11 @@ void TFTour::ButtonUpClick() {
 }
 
 void TFTour::helpClicked() {
-    // The club's help page, whose section on router port forwarding is what a
-    // table's owner needs.
-    QDesktopServices::openUrl(QUrl(clubConfig().helpUrl));
+    // The club's help page at its section on router port forwarding, which
+    // is what a table's owner needs.
+    QUrl page(clubConfig().helpUrl);
+    page.setFragment(QStringLiteral("ports"));
+    QDesktopServices::openUrl(page);
 }
 
 void TFTour::paintEvent(QPaintEvent*) {
