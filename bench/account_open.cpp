@@ -52,7 +52,7 @@ QByteArray photo() {
     return bytes;
 }
 
-void seed(ClubProcess& club, const QUrl& page) {
+void fillClub(ClubProcess& club, const QUrl& page) {
     for (int i = 0; i < 12; ++i) {
         TFynUser u;
         u.Nick = QStringLiteral("Member%1").arg(i);
@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
     }
     const QUrl page(
         QStringLiteral("http://127.0.0.1:%1%2").arg(club.port()).arg(clubpaths::Account));
-    seed(club, page);
+    fillClub(club, page);
     QTemporaryDir dir;
     ClubAccount account(dir.filePath(QStringLiteral("FynUser.fyn")));
     QList<double> out, in;

@@ -34,9 +34,9 @@ void MainWindow::showClubSlot() {
 // The account window opens with rated play allowed; when the member leaves
 // it in rated play, the rated game begins.
 void MainWindow::chooseClubSlot() {
-    openAccountWindow(true);
+    const bool ratedPlay = openAccountWindow(true);
     showClubSlot(); // the member may have signed out there
-    if (clubStart_->account().state() == ClubState::RatedPlay)
+    if (ratedPlay)
         startRatedGame();
 }
 

@@ -2,7 +2,6 @@
 
 #include "club/client/clubaccount.h"
 #include "club/client/userfile.h"
-#include "core/textcipher.h"
 #include "records/pathlist.h"
 #include "ui/dialogs/downloadwindow.h"
 
@@ -50,8 +49,7 @@ void ClubStartUp::onPathList(const std::optional<QString>& page) {
     storeLink_ = news.StoreLink;
     Q_EMIT finished();
     // The log-in comes after the path list, which may have moved the account page.
-    account_->logInFromUserFile(
-        QUrl(QString::fromUtf8(DecipherText(settings_.AccountPath, keywords::AccountPath))));
+    account_->logInFromUserFile(accountPageUrl(settings_));
     if (news.showNews)
         Q_EMIT newsArrived(news.newsMessage, news.newsSecondLine, news.newsLink);
 }

@@ -14,7 +14,6 @@
 #include "club/stats/formstat.h"
 #include "club/world/worldtopten.h"
 #include "core/cp1251.h"
-#include "core/textcipher.h"
 #include "core/words.h"
 #include "records/atomicfile.h"
 #include "ui/animatedpicture.h"
@@ -520,14 +519,17 @@ void MainWindow::clubButtonClicked(const QString& control) {
     }
 }
 
-void MainWindow::openAccountWindow(bool allowRatedPlay) {
-    const QUrl page(QString::fromUtf8(DecipherText(settings_.AccountPath, keywords::AccountPath)));
-    account::TFAcc1 window(clubStart_->account(), page, folder_.path, settings_.Language,
-                           settings_.Theme, this);
+bool MainWindow::openAccountWindow(bool allowRatedPlay) {
+    account::TFAcc1 window(clubStart_->account(), accountPageUrl(settings_), folder_.path,
+                           settings_.Language, settings_.Theme, this);
     window.setRatedPlayAllowed(allowRatedPlay);
     window.setRatedGameLocked(gameShown_ && flow().setup().kind == GameKind::ClubRated);
+    bool ratedPlay = false;
+    connect(&window, &account::TFAcc1::ratedPlayRequested, this,
+            [&ratedPlay] { ratedPlay = true; });
     window.exec();
     ShowClubButtons(menuShown_);
+    return ratedPlay;
 }
 
 void MainWindow::pointerMovedOverWindow(QPoint pos) {

@@ -67,8 +67,9 @@ public:
     TFormTable* membersTable() const { return formTable_; }
     const LocalRecords& records() const { return records_; }
     ClubStartUp* clubStartUp() const { return clubStart_; }
-    // The account window, modal; allowRatedPlay lets "Play global rating" be ticked.
-    void openAccountWindow(bool allowRatedPlay);
+    // The account window, modal; allowRatedPlay lets "Play global rating" be
+    // ticked. True when the member left it asking for rated play.
+    bool openAccountWindow(bool allowRatedPlay);
     // True when the records files stopped the start-up; the program then ends.
     bool refusedRecords() const { return refusedRecords_; }
 

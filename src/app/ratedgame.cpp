@@ -6,7 +6,6 @@
 #include "club/client/clubaccount.h"
 #include "club/client/memberrequests.h"
 #include "core/ratedplay.h"
-#include "core/textcipher.h"
 #include "core/words.h"
 #include "ui/attentionwindow.h"
 #include "ui/sound/sound.h"
@@ -20,7 +19,7 @@ RatedGame::RatedGame(ClubAccount& account, const TSettings& settings, QWidget* w
     : QObject(window), account_(account), settings_(settings), window_(window) {}
 
 QUrl RatedGame::accountPage() const {
-    return QUrl(QString::fromUtf8(DecipherText(settings_.AccountPath, keywords::AccountPath)));
+    return accountPageUrl(settings_);
 }
 
 QUrl RatedGame::boardPage() const {

@@ -1,5 +1,6 @@
 #include "countrycombo.h"
 
+#include "core/words.h"
 #include "ui/pictures.h"
 
 #include <QAbstractItemView>
@@ -91,6 +92,18 @@ void CountryComboBox::drawItem(QPainter& painter, const QRect& rect, const QStri
     painter.setPen(text);
     painter.drawText(QRect(nameX, rect.top(), rect.right() - nameX, rect.height()),
                      Qt::AlignLeft | Qt::AlignVCenter, name);
+}
+
+void fillContinentBox(QComboBox* box, int language) {
+    box->clear();
+    for (const Word* continent :
+         {&w::Europe, &w::Asia, &w::NorthAmerica, &w::SouthAmerica, &w::Oceania, &w::Africa})
+        box->addItem(wordText(*continent, language));
+}
+
+void fillSexBox(QComboBox* box, int language) {
+    box->clear();
+    box->addItems({wordText(w::Male, language), wordText(w::Female, language)});
 }
 
 } // namespace talvern

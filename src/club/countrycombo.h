@@ -44,6 +44,11 @@ private:
 // The flag of an entry, 14 x 12; the unknown country's for an unknown code.
 QImage flagPicture(const countries::Country& country);
 
+// Refills a box with the six continents, in list order, in the language.
+void fillContinentBox(QComboBox* box, int language);
+// Refills a box with the two sexes ("Male", "Female") in the language.
+void fillSexBox(QComboBox* box, int language);
+
 // Draws the flag of a code "C-NNN" with its top-left corner at (x, y); an
 // unknown or malformed code draws the unknown country's flag.
 void drawFlag(const QString& code, QPainter& painter, int x, int y);

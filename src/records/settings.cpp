@@ -225,6 +225,10 @@ bool applyPathList(TSettings& s, const std::optional<QString>& page, const ClubC
     return s.TopTenPath != keptTopTen || s.StatPath != keptStat;
 }
 
+QUrl accountPageUrl(const TSettings& s) {
+    return QUrl(QString::fromUtf8(DecipherText(s.AccountPath, keywords::AccountPath)));
+}
+
 QByteArray settingsFileContent(const TSettings& s) {
     const QByteArray game = QByteArray::number(s.FirstCourse) + twoDigits(s.Level) +
                             flag(s.Diagonal) + QByteArray::number(s.Theme) +

@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QUrl>
 
 #include <optional>
 
@@ -87,6 +88,9 @@ bool pathLookUpDue(SettingsRead read);
 // account page to s; page is nothing when the path list did not answer.
 // Returns true when a value that the file keeps (lines 14 and 19) changed.
 bool applyPathList(TSettings& s, const std::optional<QString>& page, const ClubConfig& club);
+
+// The club's account page, deciphered from s.AccountPath.
+QUrl accountPageUrl(const TSettings& s);
 
 // The 19 lines of the file for s.
 QByteArray settingsFileContent(const TSettings& s);

@@ -26,22 +26,12 @@
 #include <memory>
 
 using namespace talvern;
+using talvern::testing::clubConfigOn;
 using talvern::testing::ClubProcess;
 using talvern::testing::Db;
+using talvern::testing::freePort;
 
 namespace {
-
-int freePort() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
-
-// A club that hands out its own address in the path list.
-QString clubOn(int port) {
-    return QStringLiteral("[server]\nlisten=127.0.0.1:%1\npublic_url=http://127.0.0.1:%1\n")
-        .arg(port);
-}
 
 struct Window {
     explicit Window(const QString& folderPath)
@@ -82,7 +72,7 @@ QRgb lampColour(const char* name) {
 // start-up never waits for the club.
 TEST(ClubLogIn, NewWindowLogsInByItselfFromTheUserFile) {
     const int port = freePort();
-    ClubProcess club(Db::Sqlite, clubOn(port));
+    ClubProcess club(Db::Sqlite, clubConfigOn(port));
     ASSERT_TRUE(club.start()) << qPrintable(club.log());
     ASSERT_EQ(club.send(clubrequests::Request::CreateMember,
                         {"Ann", "pass1", "Moscow", "Russia", "1-001", "W", "ann@example.org",

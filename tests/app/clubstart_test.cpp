@@ -42,6 +42,7 @@
 using namespace talvern;
 using talvern::testing::ClubProcess;
 using talvern::testing::Db;
+using talvern::testing::freePort;
 
 namespace {
 
@@ -68,12 +69,6 @@ QString clubBase(int port) {
 }
 
 // A free port on 127.0.0.1 for a club that must know its own address.
-int freePort() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
-
 // A port that accepts connections and never says a word.
 class SilentServer : public QTcpServer {
 public:

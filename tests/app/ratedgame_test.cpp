@@ -43,21 +43,12 @@
 
 using namespace talvern;
 using clubrequests::Request;
+using talvern::testing::clubConfigOn;
 using talvern::testing::ClubProcess;
 using talvern::testing::Db;
+using talvern::testing::freePort;
 
 namespace {
-
-int freePort() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
-
-QString clubOn(int port) {
-    return QStringLiteral("[server]\nlisten=127.0.0.1:%1\npublic_url=http://127.0.0.1:%1\n")
-        .arg(port);
-}
 
 // Side 1 gives up as soon as it is asked for a step.
 class ResigningPlayer : public Player {
@@ -110,7 +101,7 @@ TFynGame statisticsOn(ClubProcess& club) {
 
 struct Club {
     int port = freePort();
-    ClubProcess process{Db::Sqlite, clubOn(port)};
+    ClubProcess process{Db::Sqlite, clubConfigOn(port)};
 
     bool start() {
         if (!process.start())

@@ -48,18 +48,13 @@ using namespace talvern::tour;
 using clubrequests::Request;
 using talvern::testing::ClubProcess;
 using talvern::testing::Db;
+using talvern::testing::freePort;
 using testsupport::armAndClick;
 using testsupport::whenModal;
 
 namespace {
 
 constexpr int kWaitMs = 15000;
-
-int freePort() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
 
 QString key(char c) {
     return QString(kKeyLength, QLatin1Char(c));

@@ -49,7 +49,7 @@ template <class T, class Start> T wait(Start start) {
     return await<T>(start);
 }
 
-void seed(ClubProcess& club, const QUrl& page) {
+void fillClub(ClubProcess& club, const QUrl& page) {
     const struct {
         const char* nick;
         const char* pw;
@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     const QUrl page = accountPage(club.port());
-    seed(club, page);
+    fillClub(club, page);
     QTemporaryDir dir;
     ClubAccount account(dir.filePath(QStringLiteral("FynUser.fyn")));
     TFAcc1 window(account, page, dir.path(), 0, 0);

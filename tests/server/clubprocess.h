@@ -5,10 +5,12 @@
 #include "core/clubrequests.h"
 #include "core/wire.h"
 
+#include <QHostAddress>
 #include <QMultiHash>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QVariant>
 
@@ -17,6 +19,20 @@
 #include <ostream>
 
 namespace talvern::testing {
+
+// A port on 127.0.0.1 that nothing listens on right now.
+inline int freePort() {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+// The configuration of a club on that port that hands out its own address
+// in the path list.
+inline QString clubConfigOn(int port) {
+    return QStringLiteral("[server]\nlisten=127.0.0.1:%1\npublic_url=http://127.0.0.1:%1\n")
+        .arg(port);
+}
 
 enum class Db { Sqlite, Postgres };
 inline void PrintTo(Db db, std::ostream* os) {

@@ -24,12 +24,6 @@
 
 namespace talvern::testing {
 
-inline int freePort() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
-
 inline QString clubBase(int port) {
     return QStringLiteral("http://127.0.0.1:%1/").arg(port);
 }
@@ -39,11 +33,6 @@ inline void useClub(int port, int timeoutMs = 3000) {
     ClubConfig c = clubConfigFor(QUrl(clubBase(port)));
     c.timeoutMs = timeoutMs;
     setClubConfig(c);
-}
-
-inline QString clubConfigOn(int port) {
-    return QStringLiteral("[server]\nlisten=127.0.0.1:%1\npublic_url=http://127.0.0.1:%1\n")
-        .arg(port);
 }
 
 // The club's totals for this game, read with the game's own reader.

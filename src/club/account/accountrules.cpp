@@ -17,19 +17,12 @@ int maxLength(Field field) {
     return 30;
 }
 
-bool isCyrillicLetter(QChar c) {
-    const char16_t u = c.unicode();
-    return (u >= u'А' && u <= u'я') || u == u'Ё' || u == u'ё';
-}
-
-bool isPlainCharacter(QChar c) {
-    const char16_t u = c.unicode();
-    if ((u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9'))
-        return true;
-    return QStringView(u"!(),-.?@_").contains(c);
-}
-
 namespace {
+
+// Latin letters, digits and ! ( ) , - . ? @ _
+bool isPlainCharacter(QChar c) {
+    return isAllowedTextChar(c) && !isCyrillicLetter(c);
+}
 
 Lamp characterLamp(const QString& text) {
     Lamp lamp = Lamp::Green;

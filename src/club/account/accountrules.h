@@ -4,23 +4,20 @@
 // may act, and how numbers are written on the tabs.
 
 #include "core/clubmember.h"
+#include "core/textcheck.h"
 
 #include <QChar>
 #include <QString>
 
 namespace talvern::account {
 
-// Lamp colours of a checked field (also the values of the lamp pictures).
-enum class Lamp { Red = 1, Yellow = 2, Green = 3 };
+// A checked field lights the club's lamps (core/textcheck.h).
+using talvern::Lamp;
 
 enum class Field { Nick, Password, City, EMail };
 
 // The longest text a field takes.
 int maxLength(Field field);
-
-bool isCyrillicLetter(QChar c);
-// Latin letters, digits and ! ( ) , - . ? @ _
-bool isPlainCharacter(QChar c);
 
 // Red: empty, one character, too long (a password also under 4), or a
 // character outside the allowed sets; Yellow: Cyrillic letters (only the city

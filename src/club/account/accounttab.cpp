@@ -47,9 +47,6 @@ QRect rowRect(int row, int x = EditX, int w = EditWidth) {
     return {x, RowTop + row * RowStep, w, 28};
 }
 
-const Word* const kContinents[] = {&w::Europe,       &w::Asia,    &w::NorthAmerica,
-                                   &w::SouthAmerica, &w::Oceania, &w::Africa};
-
 QString starName(ClubState state) {
     switch (state) {
     case ClubState::LoggedIn:
@@ -218,11 +215,8 @@ void AccountTab::applyEnabling() {
 
 void AccountTab::fillLists() {
     filling_ = true;
-    ComboBox1->clear();
-    for (const Word* c : kContinents)
-        ComboBox1->addItem(text(*c));
-    ComboBox3->clear();
-    ComboBox3->addItems({text(w::Male), text(w::Female)});
+    fillContinentBox(ComboBox1, ctx_.language);
+    fillSexBox(ComboBox3, ctx_.language);
     const TFynUser& m = ctx_.member();
     const countries::Country c = countries::fromCode(m.Country2);
     const int continent = c.known() ? c.continent : 1;
@@ -271,11 +265,9 @@ void AccountTab::paintContent(QPainter& p) {
     }
     const std::pair<int, Field> lamps[] = {
         {0, Field::Nick}, {1, Field::Password}, {3, Field::City}, {5, Field::EMail}};
-    for (auto [row, field] : lamps) {
-        const ClubState asState = ClubState(int(lamp(field)));
+    for (auto [row, field] : lamps)
         p.drawImage(LampX, RowTop + row * RowStep + 2,
-                    loadPicture(lampPictureName(asState), {24, 24}));
-    }
+                    loadPicture(QLatin1String(lampPicture(lamp(field))), {24, 24}));
     if (ctx_.memberCount >= 0) {
         p.setPen(QColor(Qt::red));
         p.drawText(QRect(20, 405, 700, 28), Qt::AlignVCenter | Qt::AlignLeft,

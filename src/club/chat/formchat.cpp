@@ -247,14 +247,7 @@ void TFormChat::sendMessage() {
 }
 
 void TFormChat::writeMessage(const QString& text, qint64 number) {
-    TFynRecord e;
-    e.GID = recordboard::Chat;
-    e.Nick = settings_.GuestNick;
-    e.City = settings_.GuestCity;
-    e.Country = settings_.GuestCountry;
-    e.Score = number;
-    e.R07 = settings_.GuestSex;
-    e.R08 = QLatin1String(recordboard::FamilyVersion);
+    TFynRecord e = guestEntry(settings_, recordboard::Chat, number);
     e.R09 = chat::informationField(QDateTime::currentDateTime(), QLocale::system());
     e.R10 = text; // travels with "_" for every character outside the allowed set
     club::writeEntry(boardPage(), e, this, [this](const club::Result<qint64>& r) {

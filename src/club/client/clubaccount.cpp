@@ -3,6 +3,7 @@
 #include "memberrequests.h"
 #include "userfile.h"
 
+#include "core/textcheck.h"
 #include "core/words.h"
 
 namespace talvern {
@@ -58,20 +59,11 @@ bool ClubAccount::deleteUserFile() {
 }
 
 QString lampPictureName(ClubState state) {
-    switch (state) {
-    case ClubState::LoggedIn:
-        return QStringLiteral("LampY24");
-    case ClubState::RatedPlay:
-        return QStringLiteral("LampG24");
-    case ClubState::LoggedOut:
-        break;
-    }
-    return QStringLiteral("LampR24");
+    const Lamp lamp = state == ClubState::RatedPlay  ? Lamp::Green
+                      : state == ClubState::LoggedIn ? Lamp::Yellow
+                                                     : Lamp::Red;
+    return QLatin1String(lampPicture(lamp));
 }
-
-} // namespace talvern
-
-namespace talvern {
 
 const Word& clubStateHint(ClubState state) {
     switch (state) {

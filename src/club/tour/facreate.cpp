@@ -40,9 +40,6 @@ public:
     }
 };
 
-const Word* const kContinents[] = {&w::Europe,       &w::Asia,    &w::NorthAmerica,
-                                   &w::SouthAmerica, &w::Oceania, &w::Africa};
-
 } // namespace
 
 TFAcCreate::TFAcCreate(TourClient& tour, int language, int theme, QWidget* parent)
@@ -126,9 +123,8 @@ void TFAcCreate::applyLanguage() {
     Label6->setText(colon(w::Key));
     Button2->setText(wordText(w::Create, l));
     Button1->setText(QStringLiteral("Ok"));
-    for (const Word* continent : kContinents)
-        ComboBox1->addItem(wordText(*continent, l));
-    ComboBox3->addItems({wordText(w::Male, l), wordText(w::Female, l)});
+    fillContinentBox(ComboBox1, l);
+    fillSexBox(ComboBox3, l);
     const TThemeColours& colours = themeColours(theme_);
     const QFont font = cellFont(l, 15);
     for (QLabel* label : {Label1, Label2, Label3, Label4, Label5, Label6}) {

@@ -6,12 +6,11 @@
 #include "club/localparts.h"
 #include "core/words.h"
 #include "ui/dialogs/dialogparts.h"
+#include "ui/picturebutton.h"
 #include "ui/pictures.h"
 #include "ui/styledbutton.h"
 #include "ui/theme.h"
 
-#include <QEvent>
-#include <QLabel>
 #include <QPainter>
 #include <QTimer>
 
@@ -37,16 +36,17 @@ TFormTourTop10::TFormTourTop10(TourClient& tour, int language, int theme, QWidge
     setFixedSize(kPictureSize.width(), kPictureSize.height() + kButtonBand);
     picture_ = QImage(kPictureSize, QImage::Format_ARGB32);
     picture_.fill(QColor(themeColours(theme).DialogTopColour));
-    advert_ = new QLabel(this);
+    // Hidden by a click, shown again ten seconds later.
+    advert_ = new PictureButton(QStringLiteral("AdvButR"), QStringLiteral("AdvButG"), this);
     advert_->setObjectName(QStringLiteral("AdvBut"));
-    advert_->setGeometry(kPictureSize.width() - kAdvertSize.width() - 8, 8, kAdvertSize.width() + 1,
-                         kAdvertSize.height() + 1);
-    advert_->setMouseTracking(true);
-    advert_->installEventFilter(this);
-    setAdvertPicture(false, false);
+    advert_->move(kPictureSize.width() - kAdvertSize.width() - 8, 8);
     advertTimer_ = new QTimer(this);
     advertTimer_->setSingleShot(true);
     advertTimer_->setInterval(kAdvertHiddenMs);
+    connect(advert_, &PictureButton::clicked, this, [this] {
+        advert_->hide();
+        advertTimer_->start();
+    });
     connect(advertTimer_, &QTimer::timeout, advert_, &QWidget::show);
     ok_ = new StyledButton(this);
     ok_->setObjectName(QStringLiteral("ButtonOk"));
@@ -110,41 +110,6 @@ void TFormTourTop10::drawList(bool ok, const QList<TFynTour>& top, qint64 player
     }
     p.end();
     update();
-}
-
-void TFormTourTop10::setAdvertPicture(bool hovered, bool pressed) {
-    const QImage image =
-        loadPicture(hovered ? QStringLiteral("AdvButG") : QStringLiteral("AdvButR"), kAdvertSize);
-    QPixmap shown(kAdvertSize + QSize(1, 1));
-    shown.fill(Qt::transparent);
-    QPainter p(&shown);
-    p.drawImage(pressed ? QPoint(1, 1) : QPoint(0, 0), image);
-    p.end();
-    advert_->setPixmap(shown);
-}
-
-bool TFormTourTop10::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != advert_)
-        return QDialog::eventFilter(watched, event);
-    switch (event->type()) {
-    case QEvent::Enter:
-        setAdvertPicture(true, false);
-        break;
-    case QEvent::Leave:
-        setAdvertPicture(false, false);
-        break;
-    case QEvent::MouseButtonPress:
-        setAdvertPicture(true, true);
-        break;
-    case QEvent::MouseButtonRelease:
-        setAdvertPicture(false, false);
-        advert_->hide();
-        advertTimer_->start();
-        break;
-    default:
-        break;
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void TFormTourTop10::paintEvent(QPaintEvent*) {

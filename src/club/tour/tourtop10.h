@@ -9,11 +9,11 @@
 #include <QDialog>
 #include <QImage>
 
-class QLabel;
 class QTimer;
 
 namespace talvern {
 
+class PictureButton;
 class StyledButton;
 class TourClient;
 
@@ -33,18 +33,16 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void read();
-    void setAdvertPicture(bool hovered, bool pressed);
 
     TourClient& tour_;
     int language_;
     int theme_;
     QImage picture_;
     int linesDrawn_ = 0;
-    QLabel* advert_;
+    PictureButton* advert_;
     QTimer* advertTimer_;
     StyledButton* ok_;
 };

@@ -52,6 +52,18 @@ Lamp guestCityLamp(const TSettings& s) {
     return textLamp(s.GuestCity, TextKind::City);
 }
 
+TFynRecord guestEntry(const TSettings& settings, int board, qint64 score) {
+    TFynRecord e;
+    e.GID = board;
+    e.Nick = settings.GuestNick;
+    e.City = settings.GuestCity;
+    e.Country = settings.GuestCountry;
+    e.Score = score;
+    e.R07 = settings.GuestSex;
+    e.R08 = QLatin1String(recordboard::FamilyVersion);
+    return e;
+}
+
 bool openPassport(TSettings& settings, QWidget* parent) {
     const TSettings before = settings;
     TFormServerInfo passport(settings, parent);
@@ -131,12 +143,8 @@ void TFormServerInfo::applyLanguage(int language) {
     Label3->setText(wordText(w::City, language) + colon);
     Label4->setText(wordText(w::Sex, language) + colon);
     Button1->setText(QStringLiteral("Ok"));
-    ComboBox1->clear();
-    for (const Word* continent :
-         {&w::Europe, &w::Asia, &w::NorthAmerica, &w::SouthAmerica, &w::Oceania, &w::Africa})
-        ComboBox1->addItem(wordText(*continent, language));
-    ComboBox3->clear();
-    ComboBox3->addItems({wordText(w::Male, language), wordText(w::Female, language)});
+    fillContinentBox(ComboBox1, language);
+    fillSexBox(ComboBox3, language);
     const QFont text = comicPixels(kTextPixels);
     for (QWidget* widget : std::initializer_list<QWidget*>{Label1, Label2, Label3, Label4, Edit1,
                                                            Edit2, ComboBox1, ComboBox3})

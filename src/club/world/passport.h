@@ -6,6 +6,7 @@
 // are made (a text only while both lamps accept it); the settings reach the
 // file at their next write.
 
+#include "core/recordboard.h"
 #include "core/textcheck.h"
 #include "records/settings.h"
 
@@ -28,6 +29,11 @@ bool openPassport(TSettings& settings, QWidget* parent);
 // and the city's (limit 15).
 Lamp guestNickLamp(const TSettings& settings);
 Lamp guestCityLamp(const TSettings& settings);
+
+// An entry of board under the guest identity (nickname, city, country, sex,
+// the family's version) with this score; its free fields are left to the
+// caller.
+TFynRecord guestEntry(const TSettings& settings, int board, qint64 score);
 
 class TFormServerInfo : public QDialog {
     Q_OBJECT

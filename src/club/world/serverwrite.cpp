@@ -102,14 +102,7 @@ void TFormServerWrite::send() {
     sending_ = true;
     for (StyledButton* b : {Button1, Button2})
         b->setEnabled(false);
-    TFynRecord e;
-    e.GID = recordboard::OwnResults;
-    e.Nick = settings_.GuestNick;
-    e.City = settings_.GuestCity;
-    e.Country = settings_.GuestCountry;
-    e.Score = score_;
-    e.R07 = settings_.GuestSex;
-    e.R08 = QString::fromLatin1(recordboard::FamilyVersion);
+    TFynRecord e = guestEntry(settings_, recordboard::OwnResults, score_);
     e.R09 = e.R10 = QStringLiteral("#");
     club::writeEntry(page_, e, this,
                      [this](const club::Result<qint64>& r) { sendAnswered(r.ok, r.value); });

@@ -5,7 +5,6 @@
 #include "ui/pictures.h"
 #include "ui/theme.h"
 
-#include <QMouseEvent>
 #include <QPainter>
 
 namespace talvern {
@@ -91,43 +90,6 @@ QImage headingStrip(QSize size, int theme, const QString& heading) {
     p.drawText(QRect(64, 0, size.width() - 64, size.height()), Qt::AlignLeft | Qt::AlignVCenter,
                heading);
     return strip;
-}
-
-PictureButton::PictureButton(const QString& normal, const QString& hot, QWidget* parent)
-    : QLabel(parent), normal_(loadPicture(normal, {32, 32})), hot_(loadPicture(hot, {32, 32})) {
-    setFixedSize(normal_.size() + QSize(1, 1));
-}
-
-void PictureButton::enterEvent(QEnterEvent*) {
-    over_ = true;
-    update();
-}
-
-void PictureButton::leaveEvent(QEvent*) {
-    over_ = false;
-    update();
-}
-
-void PictureButton::mousePressEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton)
-        return;
-    pressed_ = true;
-    update();
-}
-
-void PictureButton::mouseReleaseEvent(QMouseEvent* event) {
-    if (!pressed_)
-        return;
-    pressed_ = false;
-    update();
-    if (rect().contains(event->position().toPoint()))
-        Q_EMIT clicked();
-}
-
-void PictureButton::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    const int shift = pressed_ ? 1 : 0;
-    p.drawImage(shift, shift, over_ ? hot_ : normal_);
 }
 
 } // namespace talvern

@@ -1,9 +1,11 @@
 #pragma once
 // Pieces the World Top Ten windows share: the heading strip with the earth,
-// the text drawing of their pictures and the small picture button.
+// the text drawing of their pictures; the small picture button is
+// ui/picturebutton.h.
+
+#include "ui/picturebutton.h"
 
 #include <QImage>
-#include <QLabel>
 #include <QRgb>
 #include <QString>
 
@@ -59,28 +61,5 @@ QRgb pictureBackground(int theme);
 // The heading strip (Image1): the theme's background, "Earth48" and the
 // heading text.
 QImage headingStrip(QSize size, int theme, const QString& heading);
-
-// A picture that acts as a button: one picture, another under the pointer,
-// drawn one pixel lower and to the right while pressed.
-class PictureButton : public QLabel {
-    Q_OBJECT
-public:
-    PictureButton(const QString& normal, const QString& hot, QWidget* parent = nullptr);
-
-Q_SIGNALS:
-    void clicked();
-
-protected:
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QImage normal_, hot_;
-    bool over_ = false;
-    bool pressed_ = false;
-};
 
 } // namespace talvern
