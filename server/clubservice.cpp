@@ -4,6 +4,7 @@
 #include "validate.h"
 
 #include "core/clubpaths.h"
+#include "core/rating.h"
 #include "core/textcipher.h"
 
 #include <QDateTime>
@@ -504,8 +505,10 @@ Reply ClubService::registerAccount(const Request& r) {
         !check::word(a.date2, 20) || !check::word(a.r15, 20) || !rating || !sessions || !r13 ||
         !r14)
         return bad();
-    a.rating = *rating;
-    a.sessions = *sessions;
+    // Every account starts where a new player's file starts, whatever the form
+    // says: a start above it would be a place in the top ten nobody played for.
+    a.rating = StartRating;
+    a.sessions = 0;
     a.r13 = *r13;
     a.r14 = *r14;
     a.keyHash = keyDigest(r["keyx"]);
@@ -530,9 +533,12 @@ Reply ClubService::updateRating(const Request& r) {
     const auto sessions = check::integer(r["sessions"], 0, 1000000000);
     if (!gameKind(r["qid"]) || !rating || !sessions || !check::word(r["date2"], 20))
         return bad();
-    if (!tournamentKeyOk(r["nick"], r["keyx"]))
+    // The key's digest is part of the update: one statement, no read before it.
+    if (!check::nickname(r["nick"], true) || !check::tournamentKey(r["keyx"]))
         return dollarNo();
-    return repo_.updateRating(r["nick"], *rating, *sessions, r["date2"]) ? dollarOk() : dollarNo();
+    return repo_.updateRating(r["nick"], keyDigest(r["keyx"]), *rating, *sessions, r["date2"])
+               ? dollarOk()
+               : dollarNo();
 }
 
 Reply ClubService::readPlace(const Request& r) {

@@ -115,8 +115,9 @@ public:
     // Stores the rating only when one game explains it: the rating moves by at
     // most the stored rating's K (plus one for rounding halves to even) and the
     // number of games stays or grows by one. False when refused or unknown.
-    virtual bool updateRating(const QString& nick, double rating, qint64 sessions,
-                              const QString& date2) = 0;
+    // Only for the account whose key has the digest `keyHash`.
+    virtual bool updateRating(const QString& nick, const QString& keyHash, double rating,
+                              qint64 sessions, const QString& date2) = 0;
     virtual qint64 placeOfAccount(const QString& nick) = 0;
     virtual QList<TourAccount> topAccounts(int limit) = 0;
     virtual qint64 countAccounts() = 0;

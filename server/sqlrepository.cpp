@@ -1015,17 +1015,17 @@ std::optional<TourAccount> SqlRepository::findAccount(const QString& nick) {
     return a;
 }
 
-bool SqlRepository::updateRating(const QString& nick, double rating, qint64 sessions,
-                                 const QString& date2) {
+bool SqlRepository::updateRating(const QString& nick, const QString& keyHash, double rating,
+                                 qint64 sessions, const QString& date2) {
     // One statement, so two updates at once are both checked against the row
     // as it is. K as in the rating rule: 30 below 1500, 15 below 2400, else 10.
     int changed = 0;
     inTransaction(Access::Write, [&](Connection& c) {
         changed = c.run("UPDATE tour_accounts SET rating = ?, sessions = ?, date2 = ?"
-                        " WHERE nick = ? AND (sessions = ? OR sessions + 1 = ?)"
+                        " WHERE nick = ? AND key_hash = ? AND (sessions = ? OR sessions + 1 = ?)"
                         " AND ABS(rating - ?) <= (CASE WHEN rating < 1500 THEN 31"
                         " WHEN rating < 2400 THEN 16 ELSE 11 END)",
-                        {rating, sessions, date2, nick, sessions, sessions, rating});
+                        {rating, sessions, date2, nick, keyHash, sessions, sessions, rating});
     });
     return changed == 1;
 }
@@ -1464,22 +1464,31 @@ QVariantList countBinds(const QString& table, const QString& key, const FailureC
 void SqlRepository::changeCount(const QString& table, const QString& key, qint64 now,
                                 const CountChange& change) {
     const bool sweep = countChanges_.fetch_add(1) % ForgetEvery == 0;
+    const QString id = table + QLatin1Char('\n') + key;
     inTransaction(Access::Count, [&](Connection& c) {
         const QString read = QStringLiteral("SELECT %1 FROM limit_counts WHERE name = ? AND"
                                             " count_key = ?")
                                  .arg(countColumns);
+        std::optional<FailureCount> before = c.postgres() ? rememberedCount(id) : std::nullopt;
+        bool known = before.has_value();
         for (int attempt = 0;; ++attempt) {
-            const auto r = c.one(read, {table, key});
-            const std::optional<FailureCount> before =
-                r ? std::optional<FailureCount>(countFrom(*r)) : std::nullopt;
-            const QVariantList binds = countBinds(table, key, change(before));
+            if (!known) {
+                const auto r = c.one(read, {table, key});
+                before = r ? std::optional<FailureCount>(countFrom(*r)) : std::nullopt;
+            }
+            const FailureCount after = change(before);
+            const QVariantList binds = countBinds(table, key, after);
             if (!c.postgres()) {
                 c.runList(upsertCount, binds);
                 break;
             }
-            // Each miss means another change went in: progress is certain.
-            if (compareAndSet(c, binds, before))
+            // Each miss of a count just read means another change went in:
+            // progress is certain.
+            if (compareAndSet(c, binds, before)) {
+                rememberCount(id, after);
                 break;
+            }
+            known = false;
             if (attempt == 1000)
                 throw StorageError("a shared count kept changing under this request");
         }
@@ -1495,15 +1504,40 @@ bool SqlRepository::compareAndSet(Connection& c, const QVariantList& binds,
         return c.runList(QString::fromLatin1(upsertCount).section(" ON CONFLICT", 0, 0) +
                              " ON CONFLICT (name, count_key) DO NOTHING",
                          binds) == 1;
-    QVariantList all = binds;
-    all << before->failures << before->last << before->lockedUntil << before->leakFrom;
-    return c.runList(QString::fromLatin1(upsertCount) +
-                         " WHERE limit_counts.failures = ? AND limit_counts.last_ms = ? AND"
-                         " limit_counts.locked_until = ? AND limit_counts.leak_from = ?",
-                     all) == 1;
+    // binds: name, key, then the new values.
+    return c.runList("UPDATE limit_counts SET failures = ?, last_ms = ?, locked_until = ?,"
+                     " leak_from = ?, forget_at = ? WHERE name = ? AND count_key = ? AND"
+                     " failures = ? AND last_ms = ? AND locked_until = ? AND leak_from = ?",
+                     {binds[2], binds[3], binds[4], binds[5], binds[6], binds[0], binds[1],
+                      before->failures, before->last, before->lockedUntil, before->leakFrom}) == 1;
+}
+
+namespace {
+// Enough for the keys that change often; the others are read when they next change.
+constexpr qsizetype RememberedCounts = 4096;
+} // namespace
+
+std::optional<FailureCount> SqlRepository::rememberedCount(const QString& id) {
+    std::lock_guard lock(countsMutex_);
+    const auto it = rememberedCounts_.constFind(id);
+    if (it == rememberedCounts_.cend())
+        return std::nullopt;
+    return *it;
+}
+
+void SqlRepository::rememberCount(const QString& id, const std::optional<FailureCount>& count) {
+    std::lock_guard lock(countsMutex_);
+    if (!count) {
+        rememberedCounts_.remove(id);
+        return;
+    }
+    if (rememberedCounts_.size() >= RememberedCounts && !rememberedCounts_.contains(id))
+        rememberedCounts_.clear();
+    rememberedCounts_.insert(id, *count);
 }
 
 void SqlRepository::forgetCount(const QString& table, const QString& key) {
+    rememberCount(table + QLatin1Char('\n') + key, std::nullopt);
     inTransaction(Access::Count, [&](Connection& c) {
         c.run("DELETE FROM limit_counts WHERE name = ? AND count_key = ?", {table, key});
     });

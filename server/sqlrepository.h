@@ -81,7 +81,7 @@ public:
 
     bool registerAccount(const TourAccount& a) override;
     std::optional<TourAccount> findAccount(const QString& nick) override;
-    bool updateRating(const QString& nick, double rating, qint64 sessions,
+    bool updateRating(const QString& nick, const QString& keyHash, double rating, qint64 sessions,
                       const QString& date2) override;
     qint64 placeOfAccount(const QString& nick) override;
     QList<TourAccount> topAccounts(int limit) override;
@@ -140,6 +140,14 @@ private:
     void writeGroup(const std::vector<GroupJob>& jobs);
     static bool compareAndSet(Connection& c, const QVariantList& binds,
                               const std::optional<FailureCount>& before);
+    // PostgreSQL: the counts this process wrote last, per table and key. The
+    // next change of a key tries them as the stored count without reading it
+    // first; when another process changed it meanwhile, the write finds no
+    // match and the count is read.
+    std::optional<FailureCount> rememberedCount(const QString& id);
+    void rememberCount(const QString& id, const std::optional<FailureCount>& count);
+    std::mutex countsMutex_;
+    QHash<QString, FailureCount> rememberedCounts_;
 
     class Writer; // SQLite: one thread commits the writes of many requests together
     std::unique_ptr<Writer> writer_;

@@ -5,6 +5,7 @@
 // tournament replies (account, tables, place, top ten). No widgets, no I/O
 // but bytes in and out.
 
+#include "core/rating.h"
 #include "core/textcheck.h"
 
 #include <QByteArray>
@@ -34,7 +35,7 @@ struct TFynTour {
     QString Email;
     QString Key;
     QString Date1 = QLatin1String(kNoDate);
-    double Rating = 1000;
+    double Rating = StartRating;
     qint64 Sessions = 0;
     QString Date2 = QLatin1String(kNoDate);
     qint64 R13 = 0, R14 = 0;

@@ -412,14 +412,25 @@ TEST_P(Club, TournamentAccountRatingPlaceAndTopTen) {
 
 // The server keeps only what one game explains: a step of at most K (one more
 // for rounding halves to even) and the number of games the same or one more.
+// A new account starts at 1000 with no games whatever its form says; the
+// stored ratings of the table stand for games played before.
 TEST_P(Club, RatingUpdateMovesByOneGameAtMost) {
     start();
-    const auto registerAt = [&](const QString& nick, const QString& rating) {
+    const auto registerAsking = [&](const QString& nick, const QString& rating,
+                                    const QString& sessions) {
         return okAfterLastDollar(
             club->send(Request::RegisterAccount, {"25", nick, "1-001", "Riga", "M", "h@h.lv", Key1,
-                                                  "1.1.2025", rating, "4", "0", "0", "0", "#"})
+                                                  "1.1.2025", rating, sessions, "0", "0", "0", "#"})
                 .text);
     };
+    const auto stored = [&](const QString& nick) {
+        const QStringList f = splitFields(
+            *dollarPayload(club->send(Request::ReadAccount, {"25", nick, Key1}).text, u'*'));
+        return f.mid(2, 2).join(u' '); // rating, games
+    };
+    ASSERT_TRUE(registerAsking("Climber", "3000", "500"));
+    EXPECT_EQ(stored("Climber"), "1000 0");
+
     struct Case {
         const char* start;    // stored rating (4 games stored)
         const char* rating;   // posted
@@ -435,14 +446,17 @@ TEST_P(Club, RatingUpdateMovesByOneGameAtMost) {
     int i = 0;
     for (const Case& c : cases) {
         const QString nick = QStringLiteral("Player%1").arg(i++);
-        ASSERT_TRUE(registerAt(nick, c.start));
+        ASSERT_TRUE(registerAsking(nick, "1000", "0"));
+        club->query("UPDATE tour_accounts SET rating = ?, sessions = 4 WHERE nick = ?",
+                    {QString::fromLatin1(c.start).toDouble(), nick});
+        ASSERT_EQ(stored(nick), QString::fromLatin1(c.start) + " 4");
         const bool ok = okAfterLastDollar(
             club->send(Request::UpdateRating, {"25", nick, Key1, c.rating, c.sessions, "2.1.2025"})
                 .text);
         EXPECT_EQ(ok, c.kept) << c.start << " -> " << c.rating << " in " << c.sessions;
-        const QString stored = splitFields(
-            *dollarPayload(club->send(Request::ReadAccount, {"25", nick, Key1}).text, u'*'))[2];
-        EXPECT_EQ(stored, QString::fromLatin1(c.kept ? c.rating : c.start)) << c.rating;
+        EXPECT_EQ(stored(nick).section(u' ', 0, 0),
+                  QString::fromLatin1(c.kept ? c.rating : c.start))
+            << c.rating;
     }
 }
 

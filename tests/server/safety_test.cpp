@@ -450,6 +450,17 @@ TEST(SafetyPostgres, TwoProcessesCountLimitsTogether) {
                   200);
     }
 
+    // The owner's own slips: a log-in through the other server clears them,
+    // also for the server that counted them last and remembers that count.
+    const auto slipThriceOn = [&](ClubProcess& club) {
+        for (int i = 0; i < 3; ++i)
+            club.sendFrom("10.0.0.3", Request::ReadMember, {"Owner", "wrong1"});
+    };
+    slipThriceOn(a);
+    EXPECT_EQ(b.sendFrom("10.0.0.3", Request::ReadMember, {"Owner", "secret1"}).status, 200);
+    slipThriceOn(a);
+    EXPECT_EQ(a.sendFrom("10.0.0.3", Request::ReadMember, {"Owner", "secret1"}).status, 200);
+
     // One completed cycle gives one club entry and one award, however many
     // entries race through both servers.
     ASSERT_TRUE(hasMarker(a.sendFrom("10.0.0.1", Request::WriteStats,
