@@ -495,9 +495,12 @@ std::optional<std::pair<quint64, quint64>> fileIdentity(const QString& path) {
 } // namespace
 
 int SqlRepository::defaultConnections() {
-    // A few sessions per processor keep the database busy while others wait
-    // on the network; more only queue inside the database.
-    return int(std::clamp(std::thread::hardware_concurrency() * 4, 4u, 32u));
+    // One session per processor keeps them busy and one more covers a session
+    // waiting on the network or the log flush; past that, sessions only take
+    // turns for the same processors (measured: on two processors shared with
+    // the server, three sessions wrote a quarter more per second than eight,
+    // with half the tail).
+    return int(std::clamp(std::thread::hardware_concurrency() + 1, 2u, 32u));
 }
 
 SqlRepository::SqlRepository(DatabaseAddress address, OpenMode mode, int connections)
