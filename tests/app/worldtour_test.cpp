@@ -251,7 +251,7 @@ TEST(AccountWindow, CreatesTheAccountAndARefusalLeavesNoFile) {
             if (c.valid)
                 window.grab().save(QStringLiteral(TALVERN_SCREENSHOT_DIR "/tour-account.png"));
             armAndClick(create);
-            QTest::qWaitFor([] { return !notices().isEmpty(); }, kWaitMs);
+            EXPECT_TRUE(QTest::qWaitFor([] { return !notices().isEmpty(); }, kWaitMs));
             window.accept();
         });
         EXPECT_EQ(window.run(), c.valid);
@@ -434,7 +434,7 @@ struct Side {
             QTest::keyClicks(account->findChild<QLineEdit*>(QStringLiteral("Edit3")), "me@x.lv");
             notices().clear();
             armAndClick(account->findChild<StyledButton*>(QStringLiteral("Button2")));
-            QTest::qWaitFor([] { return !notices().isEmpty(); }, kWaitMs);
+            EXPECT_TRUE(QTest::qWaitFor([] { return !notices().isEmpty(); }, kWaitMs));
             account->accept();
         });
         armAndClick(lobbyButton(QStringLiteral("ButtonAc")));

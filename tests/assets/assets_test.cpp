@@ -209,10 +209,12 @@ TEST(Boards, StripsAreTheSameBoardWithTheOtherLabels) {
 
 TEST(Containers, BoardContainerHoldsEveryLibraryBoard) {
     ASSERT_TRUE(Containers::boards) << "FynBoards02.rcc not found beside the program";
-    for (const BoardInfo& b : boards())
-        if (!b.builtIn)
+    for (const BoardInfo& b : boards()) {
+        if (!b.builtIn) {
             EXPECT_TRUE(QFile::exists(QStringLiteral(":/boards/") + b.name + ".png"))
                 << b.name.toStdString();
+        }
+    }
     EXPECT_TRUE(QFile::exists(QStringLiteral(":/boards/Qel2BMarb.png")));
 }
 

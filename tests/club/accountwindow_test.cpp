@@ -282,9 +282,11 @@ TEST_F(AccountWindowTest, RatedPlayIsAllowedOnlyWhenAskedForAndLockedDuringAGame
     rated->click();
     EXPECT_EQ(account_->state(), ClubState::RatedPlay);
     w->setRatedGameLocked(true);
-    for (QWidget* c : w->page(0)->findChildren<QWidget*>())
-        if (c->parentWidget() == w->page(0) && c->objectName() != QLatin1String("Star"))
+    for (QWidget* c : w->page(0)->findChildren<QWidget*>()) {
+        if (c->parentWidget() == w->page(0) && c->objectName() != QLatin1String("Star")) {
             EXPECT_FALSE(c->isEnabled()) << qPrintable(c->objectName());
+        }
+    }
     w->setRatedGameLocked(false);
     w->accept();
     EXPECT_EQ(requested, 1);

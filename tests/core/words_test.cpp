@@ -26,8 +26,9 @@ TEST(WordTable, OnlyTheJoinedEntriesCarryOuterBlanks) {
         for (int language = 0; language < 4; ++language) {
             const QString text = wordText(*word, language);
             const bool blanks = text != text.trimmed();
-            if (blanks)
+            if (blanks) {
                 EXPECT_TRUE(joined.contains(word->number)) << word->number << " " << language;
+            }
             EXPECT_FALSE(text.contains('\'')) << "apostrophe in " << word->number;
         }
     }

@@ -66,8 +66,9 @@ struct ChatWindow {
         EXPECT_TRUE(ended.wait(10000));
         const int before = window.readings();
         const bool ok = !ended.isEmpty() && ended.first().first().toBool();
-        if (ok) // the chat is drawn again
+        if (ok) { // the chat is drawn again
             EXPECT_TRUE(QTest::qWaitFor([&] { return window.readings() > before; }, 10000));
+        }
         return ok;
     }
     TFormChat window;
