@@ -250,8 +250,14 @@ bool ClubService::mayWriteEntry(const QString& address) {
     return boardWrites_->take(address, CountTable::Clock::now());
 }
 
+namespace {
+bool tournamentKeyWellFormed(const QString& nick, const QString& key) {
+    return check::nickname(nick, true) && check::tournamentKey(key);
+}
+} // namespace
+
 bool ClubService::tournamentKeyOk(const QString& nick, const QString& key) {
-    if (!check::nickname(nick, true) || !check::tournamentKey(key))
+    if (!tournamentKeyWellFormed(nick, key))
         return false;
     const auto account = repo_.findAccount(nick);
     return account && keyMatches(account->keyHash, key);
@@ -534,7 +540,7 @@ Reply ClubService::updateRating(const Request& r) {
     if (!gameKind(r["qid"]) || !rating || !sessions || !check::word(r["date2"], 20))
         return bad();
     // The key's digest is part of the update: one statement, no read before it.
-    if (!check::nickname(r["nick"], true) || !check::tournamentKey(r["keyx"]))
+    if (!tournamentKeyWellFormed(r["nick"], r["keyx"]))
         return dollarNo();
     return repo_.updateRating(r["nick"], keyDigest(r["keyx"]), *rating, *sessions, r["date2"])
                ? dollarOk()

@@ -1457,6 +1457,11 @@ const char* upsertCount =
 QVariantList countBinds(const QString& table, const QString& key, const FailureCount& c) {
     return {table, key, c.failures, c.last, c.lockedUntil, c.leakFrom, c.forgetAt};
 }
+
+// The key of a remembered count.
+QString countId(const QString& table, const QString& key) {
+    return table + QLatin1Char('\n') + key;
+}
 } // namespace
 
 // SQLite: read and write in one transaction of the one writer. PostgreSQL:
@@ -1467,7 +1472,7 @@ QVariantList countBinds(const QString& table, const QString& key, const FailureC
 void SqlRepository::changeCount(const QString& table, const QString& key, qint64 now,
                                 const CountChange& change) {
     const bool sweep = countChanges_.fetch_add(1) % ForgetEvery == 0;
-    const QString id = table + QLatin1Char('\n') + key;
+    const QString id = countId(table, key);
     inTransaction(Access::Count, [&](Connection& c) {
         const QString read = QStringLiteral("SELECT %1 FROM limit_counts WHERE name = ? AND"
                                             " count_key = ?")
@@ -1480,14 +1485,13 @@ void SqlRepository::changeCount(const QString& table, const QString& key, qint64
                 before = r ? std::optional<FailureCount>(countFrom(*r)) : std::nullopt;
             }
             const FailureCount after = change(before);
-            const QVariantList binds = countBinds(table, key, after);
             if (!c.postgres()) {
-                c.runList(upsertCount, binds);
+                c.runList(upsertCount, countBinds(table, key, after));
                 break;
             }
             // Each miss of a count just read means another change went in:
             // progress is certain.
-            if (compareAndSet(c, binds, before)) {
+            if (compareAndSet(c, table, key, after, before)) {
                 rememberCount(id, after);
                 break;
             }
@@ -1501,18 +1505,19 @@ void SqlRepository::changeCount(const QString& table, const QString& key, qint64
 }
 
 // Writes the count only if it is still `before` (absent: still absent).
-bool SqlRepository::compareAndSet(Connection& c, const QVariantList& binds,
+bool SqlRepository::compareAndSet(Connection& c, const QString& table, const QString& key,
+                                  const FailureCount& after,
                                   const std::optional<FailureCount>& before) {
     if (!before)
         return c.runList(QString::fromLatin1(upsertCount).section(" ON CONFLICT", 0, 0) +
                              " ON CONFLICT (name, count_key) DO NOTHING",
-                         binds) == 1;
-    // binds: name, key, then the new values.
+                         countBinds(table, key, after)) == 1;
     return c.runList("UPDATE limit_counts SET failures = ?, last_ms = ?, locked_until = ?,"
                      " leak_from = ?, forget_at = ? WHERE name = ? AND count_key = ? AND"
                      " failures = ? AND last_ms = ? AND locked_until = ? AND leak_from = ?",
-                     {binds[2], binds[3], binds[4], binds[5], binds[6], binds[0], binds[1],
-                      before->failures, before->last, before->lockedUntil, before->leakFrom}) == 1;
+                     {after.failures, after.last, after.lockedUntil, after.leakFrom, after.forgetAt,
+                      table, key, before->failures, before->last, before->lockedUntil,
+                      before->leakFrom}) == 1;
 }
 
 namespace {
@@ -1540,7 +1545,7 @@ void SqlRepository::rememberCount(const QString& id, const std::optional<Failure
 }
 
 void SqlRepository::forgetCount(const QString& table, const QString& key) {
-    rememberCount(table + QLatin1Char('\n') + key, std::nullopt);
+    rememberCount(countId(table, key), std::nullopt);
     inTransaction(Access::Count, [&](Connection& c) {
         c.run("DELETE FROM limit_counts WHERE name = ? AND count_key = ?", {table, key});
     });

@@ -138,8 +138,8 @@ private:
         std::exception_ptr* error;
     };
     void writeGroup(const std::vector<GroupJob>& jobs);
-    static bool compareAndSet(Connection& c, const QVariantList& binds,
-                              const std::optional<FailureCount>& before);
+    static bool compareAndSet(Connection& c, const QString& table, const QString& key,
+                              const FailureCount& after, const std::optional<FailureCount>& before);
     // PostgreSQL: the counts this process wrote last, per table and key. The
     // next change of a key tries them as the stored count without reading it
     // first; when another process changed it meanwhile, the write finds no

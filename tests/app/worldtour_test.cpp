@@ -459,6 +459,13 @@ struct Side {
     GameFlow& flow() { return window->flow(); }
 };
 
+// An account on the club and in the side's own file, as the account window
+// leaves them.
+bool giveAccount(Club& club, Side& side, const QString& nick, const QString& k) {
+    return club.registerAccount(nick, k) &&
+           writeAccount(side.window->tourClient()->accountFilePath().section('/', 0, -2), nick, k);
+}
+
 // The table's owner and the one who sits down: both lobbies close, both
 // boards show, the charge in advance is on the club.
 void sitDown(Side& host, Side& guest, const QString& hostCaption) {
@@ -547,12 +554,8 @@ TEST(WorldTournament, AccountsTableRatedGameAndTopTen) {
 TEST(WorldTournament, TheTimeLimitLosesTheGameAndSettlesBothRatings) {
     Club club;
     Side host(club), guest(club);
-    ASSERT_TRUE(club.registerAccount("Host", key('H')));
-    ASSERT_TRUE(club.registerAccount("Guest", key('G')));
-    ASSERT_TRUE(writeAccount(host.window->tourClient()->accountFilePath().section('/', 0, -2),
-                             "Host", key('H')));
-    ASSERT_TRUE(writeAccount(guest.window->tourClient()->accountFilePath().section('/', 0, -2),
-                             "Guest", key('G')));
+    ASSERT_TRUE(giveAccount(club, host, "Host", key('H')));
+    ASSERT_TRUE(giveAccount(club, guest, "Guest", key('G')));
     host.window->setWorldTimeLimitMsForTests(1500);
     host.openLobby();
     host.createTable();
@@ -572,12 +575,8 @@ TEST(WorldTournament, TheTimeLimitLosesTheGameAndSettlesBothRatings) {
 TEST(WorldTournament, AGameLeftUndecidedStandsAsLostAndTheOtherSideWins) {
     Club club;
     Side host(club), guest(club);
-    ASSERT_TRUE(club.registerAccount("Host", key('H')));
-    ASSERT_TRUE(club.registerAccount("Guest", key('G')));
-    ASSERT_TRUE(writeAccount(host.window->tourClient()->accountFilePath().section('/', 0, -2),
-                             "Host", key('H')));
-    ASSERT_TRUE(writeAccount(guest.window->tourClient()->accountFilePath().section('/', 0, -2),
-                             "Guest", key('G')));
+    ASSERT_TRUE(giveAccount(club, host, "Host", key('H')));
+    ASSERT_TRUE(giveAccount(club, guest, "Guest", key('G')));
     host.openLobby();
     host.createTable();
     sitDown(host, guest, QStringLiteral("Host : 1000"));
