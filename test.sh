@@ -10,3 +10,8 @@ source scripts/test-services.sh
 start_test_services "$BUILD_DIR"
 trap 'stop_test_services' EXIT
 ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel "$(nproc)" --timeout 600
+stop_test_services
+trap - EXIT
+# The club server and its tests again with sanitizers (server targets only,
+# in build folders of their own).
+bash scripts/sanitizer-tests.sh "$BUILD_DIR"
