@@ -13,7 +13,8 @@ and the server's resident memory is sampled every 0.1 s):
   one-address  N connections (600) from 127.0.0.2 that send a request head
              one byte a second; the monitor asks from 127.0.0.1
   downloads  N slow downloads (16) of /download/big.bin, each read at about
-             1 MB/s through a small receive buffer
+             1 MB/s through a small receive buffer (a download with no
+             reply in 10 s is given up)
 
 Prints one line: the attack, whether the server lived, the bystander's
 replies (own, foreign, refused, failed), the /health waits and the server's
@@ -186,7 +187,19 @@ def attack_one_address(a, tally):
     count, end = a.count or 600, time.monotonic() + a.seconds
     head = b"POST /club/topten HTTP/1.1\r\nHost: x\r\nX-Slow: " + b"a" * 100000
     socks = [None] * count
-    held = []
+    held, refused = [], [0]
+
+    def answered(s):
+        s.setblocking(False)
+        try:
+            data = s.recv(64)
+        except BlockingIOError:
+            return False
+        finally:
+            s.settimeout(2)
+        if data.startswith(b"HTTP/1.1 503"):
+            refused[0] += 1
+        return True
 
     def run():
         i = 0
@@ -199,6 +212,8 @@ def attack_one_address(a, tally):
                         s.bind(("127.0.0.2", 0))
                         s.connect(("127.0.0.1", a.port))
                         socks[k] = s
+                    elif answered(socks[k]):
+                        raise OSError("answered or closed")
                     socks[k].send(head[i % len(head):i % len(head) + 1])
                 except OSError:
                     if socks[k] is not None:
@@ -215,7 +230,9 @@ def attack_one_address(a, tally):
     t.start()
     time.sleep(2)  # the flood first
     bystander(a.port, a.seconds - 2, tally)
-    tally["flood-held-max"] = max(held) if held else 0
+    t.join()
+    tally["flood-held-at-end"] = held[-1] if held else 0
+    tally["flood-refused"] = refused[0]
     return [t]
 
 
@@ -242,7 +259,8 @@ def attack_downloads(a, tally):
             pass
         finally:
             s.close()
-        status = got[9:12].decode(errors="replace") if got.startswith(b"HTTP/1.1 ") else "none"
+        status = (got[9:12].decode(errors="replace") if got.startswith(b"HTTP/1.1 ")
+                  else "no-reply-in-10s")
         tally["download-" + status] = tally.get("download-" + status, 0) + 1
 
     threads = [threading.Thread(target=one) for _ in range(count)]
