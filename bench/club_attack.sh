@@ -10,7 +10,8 @@
 #   bench/club_attack.sh [BUILD_DIR] [SECONDS] [SERVER]
 # SERVER defaults to BUILD_DIR/server/talvern-club; OLD_SERVER=1 skips the
 # --init step for a server that has none. ATTACKS="hash front" chooses the
-# groups; FRONT_SECONDS (20) is the length of each front attack.
+# groups, FRONT_ATTACKS="photos:64 downloads:16 ..." the front's attacks and
+# their connections; FRONT_SECONDS (20) is the length of each front attack.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${1:-build}
@@ -64,10 +65,7 @@ front() { # attack count
     rm -rf "$dir"
 }
 if [[ " $ATTACKS " == *" front "* ]]; then
-    front photos 64
-    front photos 40
-    front help 40
-    front one-address 600
-    front downloads 16
-    front downloads 40
+    for attack in ${FRONT_ATTACKS:-photos:64 photos:40 help:40 one-address:600 downloads:16 downloads:40}; do
+        front "${attack%%:*}" "${attack##*:}"
+    done
 fi

@@ -187,7 +187,7 @@ def attack_one_address(a, tally):
     count, end = a.count or 600, time.monotonic() + a.seconds
     head = b"POST /club/topten HTTP/1.1\r\nHost: x\r\nX-Slow: " + b"a" * 100000
     socks = [None] * count
-    held, refused = [], [0]
+    refused = [0]
 
     def answered(s):
         s.setblocking(False)
@@ -219,7 +219,6 @@ def attack_one_address(a, tally):
                     if socks[k] is not None:
                         socks[k].close()
                     socks[k] = None
-            held.append(sum(s is not None for s in socks))
             i += 1
             time.sleep(1)
         for s in socks:
@@ -231,7 +230,6 @@ def attack_one_address(a, tally):
     time.sleep(2)  # the flood first
     bystander(a.port, a.seconds - 2, tally)
     t.join()
-    tally["flood-held-at-end"] = held[-1] if held else 0
     tally["flood-refused"] = refused[0]
     return [t]
 
