@@ -558,6 +558,8 @@ void ConnectionGate::queue(Connection& c, qsizetype requestEnd) {
     unwatch(c);
     c.request = c.buffer.left(requestEnd);
     c.buffer.remove(0, requestEnd);
+    if (c.buffer.isEmpty())
+        c.buffer.clear(); // an idle connection keeps no buffer
     c.partial = false;
     c.last = ++c.served >= limits_.requestsPerConnection;
     c.reply = Reply{};
