@@ -108,7 +108,7 @@ void seedMembers(Bulk& b, qint64 n) {
               text("M") +
               ", ?, 'Oslo', 'Norway', '1-030', 'M', 'seed@club.no', '15.12.2025', 'xxx', 'xxx',"
               " 'xxx', 1000, 0, 0 FROM " +
-              b.series(n) + " ORDER BY s.i",
+              b.series(n),
           {pwHash});
     // Games 0 (one member in ten: not ranked) to 400; a score per game of -2
     // to 6 on average, so that many members share a rating and many do not.
@@ -122,13 +122,13 @@ void seedMembers(Bulk& b, qint64 n) {
           " konl, winl, wonl, nihl, scol, r1, r2) SELECT k.i, 'lotav', " +
           rating + ", k.kon % 50, k.kon, k.kon / 2, k.kon / 3, k.kon / 6, " + sco +
           ", k.kon % 10, 0, 0, 0, 0, 0, '#' FROM (SELECT s.i AS i, " + mix(3) + " AS h, " + kon +
-          " AS kon FROM " + b.series(n) + ") AS k ORDER BY k.i");
+          " AS kon FROM " + b.series(n) + ") AS k");
     b.run("INSERT INTO profiles (member_id, t1, t2, t3, t4, t5, t6, t7, t8, t9, t10, t11, t12,"
           " t13, t14) SELECT s.i, " +
           text("Name") +
           ", 'Surname', 'About_me', '555', 'seed@club.no', 'club.no', 's', 'o', 'v', 't', 'f',"
           " 'tw', 'i', 'y' FROM " +
-          b.series(n) + " ORDER BY s.i");
+          b.series(n));
 }
 
 void seedAccounts(Bulk& b, qint64 n) {
@@ -137,7 +137,7 @@ void seedAccounts(Bulk& b, qint64 n) {
           " sessions, date2, r13, r14, r15) SELECT " +
               text("T") + ", ?, '1-030', 'Oslo', 'M', 'seed@club.no', '15.12.2025', 700 + " +
               mix(4) + " % 16000 / 10.0, " + mix(5) + " % 300, '15.12.2025', 0, 0, '#' FROM " +
-              b.series(n) + " ORDER BY s.i",
+              b.series(n),
           {club::keyDigest(SeedKey)});
 }
 
@@ -147,12 +147,12 @@ void seedBoards(Bulk& b, int keep) {
               " ?, " +
                   mix(6) + " % 5000, " + text("M") +
                   ", '1-030', 'Oslo', 'M', '4.0', '12_00_00', '#' FROM " + b.series(keep) +
-                  " ORDER BY s.i",
+                  "",
               {board});
     b.run("INSERT INTO entries (board, score, nick, country, city, r07, r08, r09, r10) SELECT ?,"
           " s.i, " +
               text("M") + ", '1-030', 'Oslo', 'M', '4.0', '12_00_00', 'Hello' FROM " +
-              b.series(keep) + " ORDER BY s.i",
+              b.series(keep),
           {ChatBoard});
     b.run("INSERT INTO board_numbers (board, last) VALUES (?, ?)", {ChatBoard, keep});
 }
@@ -183,6 +183,7 @@ SeedTimes seedClub(const DatabaseAddress& address, qint64 members, int keep) {
         if (!b.postgres()) {
             b.plain("PRAGMA journal_mode=WAL");
             b.plain("PRAGMA synchronous=OFF");
+            b.plain("PRAGMA cache_size=-262144"); // 256 MiB: the indexes stay in memory
         }
         b.begin();
         seedMembers(b, members);

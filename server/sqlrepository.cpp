@@ -912,6 +912,14 @@ QStringList schemaV2(bool) {
 // counts"), built from the rows already there; indexes for the lists that
 // must not read a whole table.
 void schemaV3(SqlRepository::Connection& c) {
+    // SQLite: the indexes of a large club are built in memory, not through
+    // the default 2 MiB page cache.
+    if (!c.postgres())
+        c.plain("PRAGMA cache_size = -262144");
+    const auto restore = qScopeGuard([&] {
+        if (!c.postgres())
+            c.tryPlain("PRAGMA cache_size = -2000");
+    });
     for (const char* sql : {
              "CREATE TABLE rank_counts (scope TEXT NOT NULL, level INTEGER NOT NULL,"
              " parent BIGINT NOT NULL, digit INTEGER NOT NULL, n BIGINT NOT NULL,"
