@@ -92,6 +92,16 @@ int nextShard() {
 
 thread_local double databaseSeconds = 0;
 
+// One row of the place tree (see "Ranks and kept counts") and the changes a
+// transaction makes to the tree, by scope and row.
+struct RankCell {
+    int level = 0;
+    qint64 parent = 0;
+    int digit = 0;
+    auto operator<=>(const RankCell&) const = default;
+};
+using RankChanges = std::map<std::pair<QString, RankCell>, qint64>;
+
 // With TALVERN_CLUB_STATEMENT_LOG=FILE every statement the server prepares is
 // appended to FILE, one line each, the first time a connection prepares it:
 // the plan check reads them back and asks the database for each one's plan.
@@ -158,6 +168,9 @@ public:
     }
 
     bool postgres() const { return postgres_; }
+    // The place tree's changes of the transaction running, written together
+    // just before it commits (flushRanks).
+    RankChanges& pendingRanks() { return pendingRanks_; }
     // The row of the shared counters this connection adds to (see world_stats).
     int shard() const { return shard_; }
     bool hasTable(const QString& name) const { return db_.tables().contains(name); }
@@ -265,9 +278,11 @@ private:
     std::map<QString, QSqlQuery> cache_;
     bool postgres_ = false;
     int shard_ = 0;
+    RankChanges pendingRanks_;
 };
 
 namespace {
+void flushRanks(SqlRepository::Connection& c);
 // Each worker thread owns its connections; they close when the thread ends.
 thread_local std::map<QString, std::unique_ptr<SqlRepository::Connection>> ownedConnections;
 } // namespace
@@ -350,8 +365,10 @@ private:
         c.plain(QStringLiteral("SAVEPOINT request"));
         try {
             (*job->work)(c);
+            flushRanks(c);
             c.plain(QStringLiteral("RELEASE request"));
         } catch (...) {
+            c.pendingRanks().clear();
             job->error = std::current_exception();
             c.plain(QStringLiteral("ROLLBACK TO request"));
             c.plain(QStringLiteral("RELEASE request"));
@@ -630,8 +647,10 @@ void SqlRepository::onOwnConnection(Access access, const std::function<void(Conn
     Connection& c = begin();
     try {
         work(c);
+        flushRanks(c);
         c.plain(QStringLiteral("COMMIT"));
     } catch (...) {
+        c.pendingRanks().clear();
         try {
             c.plain(QStringLiteral("ROLLBACK"));
         } catch (...) {
@@ -656,10 +675,12 @@ void SqlRepository::writeGroup(const std::vector<GroupJob>& jobs) {
         try {
             for (const GroupJob& job : jobs)
                 job.work(c);
+            flushRanks(c);
             worked = true;
             c.plain(QStringLiteral("COMMIT"));
             return;
         } catch (...) {
+            c.pendingRanks().clear();
             if (!c.tryPlain(QStringLiteral("ROLLBACK")))
                 dropConnection();
             if (worked)
@@ -716,13 +737,6 @@ quint64 rankKey(double rating) {
     return (bits >> 63) ? ~bits : bits | (quint64(1) << 63);
 }
 
-struct RankCell {
-    int level = 0;
-    qint64 parent = 0;
-    int digit = 0;
-    auto operator<=>(const RankCell&) const = default;
-};
-
 RankCell rankCell(quint64 key, int level) {
     const int shift = 56 - 8 * level;
     return {level, level == 0 ? 0 : qint64(key >> (shift + 8)), int((key >> shift) & 0xFF)};
@@ -754,7 +768,8 @@ void applyRankCells(SqlRepository::Connection& c, const QString& scope,
               binds);
 }
 
-// A ranked rating leaves (`before`) and another enters (`after`).
+// A ranked rating leaves (`before`) and another enters (`after`): noted on
+// the connection and written with the transaction's other changes of the tree.
 void moveRank(SqlRepository::Connection& c, const QString& scope, std::optional<double> before,
               std::optional<double> after) {
     if (before == after)
@@ -764,6 +779,27 @@ void moveRank(SqlRepository::Connection& c, const QString& scope, std::optional<
         addPath(cells, rankKey(*before), -1);
     if (after)
         addPath(cells, rankKey(*after), +1);
+    for (const auto& [cell, delta] : cells)
+        c.pendingRanks()[{scope, cell}] += delta;
+}
+
+// Writes the transaction's changes of the tree, one statement per scope, all
+// rows in one order: whatever the requests of a group wrote in which order,
+// two transactions take the rows of the tree in the same order, at their end,
+// and so never wait for each other in a circle.
+void flushRanks(SqlRepository::Connection& c) {
+    RankChanges changes;
+    std::swap(changes, c.pendingRanks());
+    std::map<RankCell, qint64> cells;
+    QString scope;
+    for (const auto& [key, delta] : changes) {
+        if (key.first != scope) {
+            applyRankCells(c, scope, cells);
+            cells.clear();
+            scope = key.first;
+        }
+        cells[key.second] += delta;
+    }
     applyRankCells(c, scope, cells);
 }
 

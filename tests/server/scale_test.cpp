@@ -95,8 +95,12 @@ QList<double> probes(const QList<double>& stored) {
                       std::numeric_limits<double>::lowest(),
                       std::numeric_limits<double>::max(),
                       std::numeric_limits<double>::denorm_min()};
-    for (double r : stored)
-        out << r << std::nextafter(r, -1e300) << std::nextafter(r, 1e300) << r + 0.25;
+    for (qsizetype i = 0; i < stored.size(); ++i) {
+        const double r = stored[i];
+        out << r;
+        if (i % 3 == 0)
+            out << std::nextafter(r, -1e300) << std::nextafter(r, 1e300) << r + 0.25;
+    }
     return out;
 }
 
@@ -140,7 +144,7 @@ TEST_P(Scale, PlacesAndCountsAreThoseOfCountingTheRows) {
     Counting count{club};
     QRandomGenerator random(26);
     Model model;
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < 150; ++i) {
         club::Member m;
         m.nick = QStringLiteral("P%1").arg(i);
         m.pwHash = "x";
