@@ -146,8 +146,7 @@ void seedBoards(Bulk& b, int keep) {
         b.run("INSERT INTO entries (board, score, nick, country, city, r07, r08, r09, r10) SELECT"
               " ?, " +
                   mix(6) + " % 5000, " + text("M") +
-                  ", '1-030', 'Oslo', 'M', '4.0', '12_00_00', '#' FROM " + b.series(keep) +
-                  "",
+                  ", '1-030', 'Oslo', 'M', '4.0', '12_00_00', '#' FROM " + b.series(keep),
               {board});
     b.run("INSERT INTO entries (board, score, nick, country, city, r07, r08, r09, r10) SELECT ?,"
           " s.i, " +
