@@ -242,6 +242,9 @@ TEST_P(Scale, TwoProcessesKeepOnePlaceOrder) {
     play(0);
     other.join();
     Counting count{first};
+    // The writes went in (or the places below would say nothing).
+    EXPECT_GT(first.query("SELECT COUNT(*) FROM member_stats WHERE kon > 1").toLongLong(), 0);
+    EXPECT_GT(first.query("SELECT MAX(sessions) FROM tour_accounts").toLongLong(), 1);
     for (int i = 0; i < Players; ++i) {
         const QString nick = QStringLiteral("Two%1").arg(i);
         const QString r = first
