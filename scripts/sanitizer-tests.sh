@@ -23,7 +23,7 @@ TSAN_TESTS='^Front|SafetySqlite\.(IdleAndSlow|Pipelined|ExpectContinue|Connectio
 
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1
-export TSAN_OPTIONS="second_deadlock_stack=1 suppressions=$PWD/scripts/tsan.supp"
+export TSAN_OPTIONS="second_deadlock_stack=1"
 
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
