@@ -76,7 +76,7 @@ QKeySequence commandKey(const char* name) {
     if (n == QLatin1String("MUndo"))
         return QKeySequence::Undo;
     if (n == QLatin1String("MRedo"))
-        return QKeySequence::Redo;
+        return QKeySequence(Qt::CTRL | Qt::Key_Y);
     return {};
 }
 

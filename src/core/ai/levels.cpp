@@ -14,10 +14,11 @@ StrongLimits fixedDepth(int depth) {
     return l;
 }
 
-StrongLimits timed(int budgetMs, int threads) {
+StrongLimits timed(int budgetMs, int minDepth) {
     StrongLimits l;
     l.budgetMs = budgetMs;
-    l.threads = threads;
+    l.minDepth = minDepth;
+    l.threads = 2;
     return l;
 }
 
@@ -25,8 +26,8 @@ const std::array<LevelSpec, kLevelCount> kLadder{{
     {&w::LevelBeginner, LevelKind::Described, 2, {}},
     {&w::LevelApprentice, LevelKind::Strong, 0, fixedDepth(2)},
     {&w::LevelAmateur, LevelKind::Strong, 0, fixedDepth(4)},
-    {&w::LevelExpert, LevelKind::Strong, 0, timed(60, 2)},
-    {&w::LevelMaster, LevelKind::Strong, 0, timed(400, 2)},
+    {&w::LevelExpert, LevelKind::Strong, 0, fixedDepth(5)},
+    {&w::LevelMaster, LevelKind::Strong, 0, timed(400, 6)},
 }};
 
 } // namespace

@@ -61,7 +61,7 @@ int sideCost(Bits own, Bits other, bool diagonal, const RaceWeights& w) {
     // A piece still at home blocks the other side's target; it must leave
     // in the end, and the nearer the rest of the race is run, the more its
     // staying costs, so that blocking never pays better than racing.
-    cost += w.lingering * std::popcount(own & kRaceHome) * std::max(0, 40 - raceLeft);
+    cost += w.lingering * std::popcount(own & kRaceHome) * std::max(0, 56 - raceLeft);
     const int inTarget = std::popcount(own & kRaceTarget);
     if (inTarget >= 5)
         cost += w.deepHole * std::popcount(kDeepTarget & ~own & ~reverseBits(other));

@@ -17,7 +17,7 @@ struct RaceWeights {
     int race = 100;     // per step of the race
     int square = 6;     // per squared step of each piece
     int tempo = 60;     // the move in hand
-    int lingering = 10; // per piece still at home, per step of race run beyond 40 left
+    int lingering = 10; // per piece still at home, per step of race run beyond 56 left
     int deepHole = 40;  // per empty deep cell of our target while our pieces crowd its front
 };
 

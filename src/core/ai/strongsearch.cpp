@@ -30,7 +30,7 @@ struct SharedState {
     const StrongSettings& settings;
     const std::atomic<bool>* cancel;
     Clock::time_point deadline;
-    bool timed = false;
+    std::atomic<bool> timed{false};
     std::atomic<bool> stop{false};
     std::atomic<std::uint64_t> nodes{0};
 };
@@ -83,7 +83,8 @@ void Searcher::countNode() {
     const std::uint64_t total = s_.nodes.fetch_add(1024, std::memory_order_relaxed) + 1024;
     const StrongLimits& l = s_.settings.limits;
     if ((s_.cancel && s_.cancel->load(std::memory_order_relaxed)) ||
-        (l.maxNodes != 0 && total >= l.maxNodes) || (s_.timed && Clock::now() >= s_.deadline))
+        (l.maxNodes != 0 && total >= l.maxNodes) ||
+        (s_.timed.load(std::memory_order_relaxed) && Clock::now() >= s_.deadline))
         s_.stop.store(true, std::memory_order_relaxed);
 }
 
@@ -147,14 +148,16 @@ void Searcher::rememberCutoff(const OrderedMove& m, int depth, int ply) {
 }
 
 // The score of a move that ends the game or stalls it: a filled target wins,
-// and a move after which the other side is kept from winning only by our
-// pieces at home loses (a shade worse than leaving and losing).
+// and a move of the searching side after which the other side is kept from
+// winning only by our pieces at home loses (a shade worse than leaving and
+// losing), so we never stall a game that way. The other side's blocking is
+// not a win for us: the game goes on, and so does the search.
 bool decided(const RacePos& child, Bits movedUs, int ply, int& score) {
     if (targetFull(movedUs)) {
         score = kWinScore - ply - 1;
         return true;
     }
-    if (targetBlocked(child)) {
+    if (ply % 2 == 0 && targetBlocked(child)) {
         score = -(kWinScore - ply - 1);
         return true;
     }
@@ -356,11 +359,12 @@ StrongOutcome strongSearch(const GameBoard& board, std::optional<Cell> chainPiec
     if (moves.empty())
         return {};
     table.nextGeneration();
-    SharedState shared{table, settings, cancel, Clock::now(), false};
+    SharedState shared{table, settings, cancel, Clock::now()};
     const StrongLimits& l = settings.limits;
     const auto start = Clock::now();
-    if (l.budgetMs > 0) {
-        shared.timed = true;
+    const bool timed = l.budgetMs > 0;
+    if (timed) {
+        shared.timed = l.minDepth <= 1;
         shared.deadline = start + std::chrono::milliseconds(l.budgetMs);
     }
     const int maxDepth = std::clamp(l.maxDepth, 1, kMaxPly - 8);
@@ -379,8 +383,11 @@ StrongOutcome strongSearch(const GameBoard& board, std::optional<Cell> chainPiec
         done = it;
         if (std::abs(done.score) > kWinBound || moves.size() == 1)
             break;
+        if (!timed || depth < l.minDepth)
+            continue;
+        shared.timed = true;
         // Another iteration takes several times as long as this one.
-        if (shared.timed && Clock::now() - start > std::chrono::milliseconds(l.budgetMs) * 3 / 10)
+        if (Clock::now() - start > std::chrono::milliseconds(l.budgetMs) * 3 / 10)
             break;
         if (main.stopped())
             break;

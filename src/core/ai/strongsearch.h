@@ -28,6 +28,7 @@ namespace talvern::ai {
 struct StrongLimits {
     int maxDepth = 64;          // plies of whole moves
     int budgetMs = 0;           // 0: no time limit
+    int minDepth = 1;           // the budget counts once this depth is complete
     std::uint64_t maxNodes = 0; // 0: no node limit (deterministic tuning runs)
     int threads = 2;            // the calling thread and threads - 1 helpers
 };
