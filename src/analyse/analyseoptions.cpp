@@ -125,7 +125,7 @@ std::string usageText() {
            "  --left R C      a cell already left in this chain (repeatable)\n"
            "  --plain         use the plain reference search instead of the fast one\n"
            "  --play LEVEL    print only the step the computer makes now at LEVEL (1 the\n"
-           "                  beginner .. 5 the strongest) as 'R1 C1 R2 C2' ('0 0 0 0'\n"
+           "                  beginner .. 4 the strongest) as 'R1 C1 R2 C2' ('0 0 0 0'\n"
            "                  ends the chain)\n"
            "  -h, --help      show this text\n"
            "Rows and columns are board indices 3 to 10.\n"

@@ -411,8 +411,6 @@ inline constexpr Word TopTenButton{-1, {"Top 10", "Топ 10", "Top 10", "Top 10
 inline constexpr Word TablePortInvalid{-1, {"The table needs a port from 1 to 65535!", "Для стола нужен порт от 1 до 65535!", "Der Tisch braucht einen Port von 1 bis 65535!", "La table a besoin d`un port de 1 à 65535 !"}};
 inline constexpr Word TableAddressMissing{-1, {"Choose one of your addresses for the table!", "Выберите один из своих адресов для стола!", "Wählen Sie eine Ihrer Adressen für den Tisch!", "Choisissez une de vos adresses pour la table !"}};
 inline constexpr Word WorldTournamentTitle{-1, {"WORLD ONLINE TOURNAMENT", "МИРОВОЙ ОНЛАЙН-ТУРНИР", "WELTWEITES ONLINE-TURNIER", "TOURNOI MONDIAL EN LIGNE"}};
-// The computer's level between those of the numbered table.
-inline constexpr Word LevelApprentice{-1, {"Apprentice", "Ученик", "Lehrling", "Apprenti"}};
 // clang-format on
 } // namespace w
 

@@ -198,10 +198,10 @@ TEST_F(AnalyseCommand, PlayPrintsTheStepOfALevel) {
         std::string args;
         std::string out;
     } cases[] = {
-        {"--play 5 " + before.string(), "5 8 7 8\n"},
-        {"--play 4 --no-diagonal " + before.string(), "5 8 7 8\n"},
-        {"--play 5 --chain 7 8 --left 5 8 " + middle.string(), "7 8 9 8\n"},
-        {"--play 5 --chain 9 8 --left 5 8 --left 7 8 " + done.string(), "0 0 0 0\n"},
+        {"--play 4 " + before.string(), "5 8 7 8\n"},
+        {"--play 3 --no-diagonal " + before.string(), "5 8 7 8\n"},
+        {"--play 4 --chain 7 8 --left 5 8 " + middle.string(), "7 8 9 8\n"},
+        {"--play 4 --chain 9 8 --left 5 8 --left 7 8 " + done.string(), "0 0 0 0\n"},
     };
     for (const auto& c : cases) {
         const ProcessResult r = run(c.args);
@@ -217,12 +217,12 @@ TEST_F(AnalyseCommand, PlayPrintsTheStepOfALevel) {
         4);
     GameBoard s = fixedPositions()[0].board;
     EXPECT_TRUE(isLegalStep(s, from, to, true) || isLegalJump(s, from, to, true));
-    for (const char* level : {"0", "6", "x"}) {
+    for (const char* level : {"0", "5", "x"}) {
         const ProcessResult bad = run(std::string("--play ") + level + " " + start.string());
         EXPECT_EQ(bad.status, 2) << level;
         EXPECT_TRUE(bad.out.empty()) << level;
     }
-    EXPECT_NE(run("--play 6 " + start.string()).err.find("no level 6"), std::string::npos);
+    EXPECT_NE(run("--play 5 " + start.string()).err.find("no level 5"), std::string::npos);
 }
 
 } // namespace

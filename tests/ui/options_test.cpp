@@ -146,11 +146,11 @@ TEST_F(OptionsDialog, LevelListNamesTheLadder) {
     auto dialog = open();
     auto* level = child<QComboBox>(dialog.get(), "ComboBoxItMax");
     EXPECT_FALSE(level->isHidden());
-    ASSERT_EQ(level->count(), 5);
-    const QStringList english = {"Beginner", "Apprentice", "Amateur", "Expert", "Master"};
+    ASSERT_EQ(level->count(), 4);
+    const QStringList english = {"Beginner", "Amateur", "Expert", "Master"};
     for (int i = 0; i < level->count(); ++i)
         EXPECT_EQ(level->itemText(i), english[i]);
-    EXPECT_EQ(level->currentIndex(), 4);
+    EXPECT_EQ(level->currentIndex(), 3);
     EXPECT_EQ(settings.Level, 8); // shown, not rewritten
     level->setCurrentIndex(1);
     EXPECT_EQ(settings.Level, 3);
@@ -163,7 +163,7 @@ TEST_F(OptionsDialog, LevelListNamesTheLadder) {
     auto* germanLevel = child<QComboBox>(german.get(), "ComboBoxItMax");
     EXPECT_EQ(germanLevel->currentIndex(), 0);
     EXPECT_EQ(germanLevel->itemText(0), "Anfänger");
-    EXPECT_EQ(germanLevel->itemText(4), "Meister");
+    EXPECT_EQ(germanLevel->itemText(3), "Meister");
 }
 
 TEST_F(OptionsDialog, RussianShowsLanguageNamesInRussianWithACyrillicFont) {

@@ -8,8 +8,8 @@
 // The settings file keeps the level in its two-digit "Level of complexity"
 // field, whose values 2 to 7 were the six depths of the old list: place p of
 // the ladder is stored as p + 1, so a file keeps its place in the list (and a
-// new installation's 02 is the beginner); an old 07, and any value above the
-// ladder, is the strongest, and 00 or 01 the beginner.
+// new installation's 02 is the beginner); an old 06 or 07, and any value
+// above the ladder, is the strongest, and 01 the beginner.
 
 #include "strongsearch.h"
 
@@ -26,7 +26,7 @@ struct LevelSpec {
     StrongLimits limits; // the strong search's limits (Strong)
 };
 
-constexpr int kLevelCount = 5;
+constexpr int kLevelCount = 4;
 constexpr int kBeginnerLevel = 1;
 constexpr int kStrongestLevel = kLevelCount;
 
