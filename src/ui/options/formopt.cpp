@@ -347,9 +347,12 @@ void TFormOpt::initialiseOnOpening() {
     m_pieceItems[0]->setEnabled(!perspective);
     m_pieceItems[3]->setEnabled(!perspective);
     drawPiecePreviews();
-    // The level list holds the ladder; a level from the file outside it shows
-    // the nearest place (see core/ai/levels.h). This game has no clock.
+    // The level list holds the ladder (see core/ai/levels.h); a level from the
+    // file outside it shows its nearest place without rewriting the setting.
+    // This game has no clock.
+    ComboBoxItMax->blockSignals(true);
     ComboBoxItMax->setCurrentIndex(ai::levelFromSetting(m_settings.Level) - 1);
+    ComboBoxItMax->blockSignals(false);
     LabelShowTime->hide();
     CheckBoxShowTime->hide();
     CheckBoxVoice->setEnabled(m_voiceAvailable);
