@@ -932,7 +932,6 @@ void MainWindow::paintHint(QPainter& painter) {
     if (!hint_ || !gameShown_)
         return;
     painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
     painter.setBrush(Qt::NoBrush);
     const QPoint origin = game_->boardRect().topLeft();
     for (const Cell& cell : {hint_->first, hint_->second}) {
