@@ -588,6 +588,8 @@ int MainWindow::searchDepth() const {
 }
 
 void MainWindow::startGame(const GameSetup& setup, std::unique_ptr<Player> player) {
+    if (setup.kind != GameKind::ClubRated)
+        rated_->cancelBegin(); // another game overtakes a rated start under way
     showGameScreen(setup);
     if (player) {
         session_->start(setup, std::move(player));
