@@ -18,6 +18,7 @@
 #include "core/wire.h"
 #include "core/words.h"
 #include "game/gameflow.h"
+#include "net/addresses/ownaddresses.h"
 #include "net/peer/peerlink.h"
 #include "records/clubaddress.h"
 #include "records/settings.h"
@@ -206,6 +207,48 @@ TEST(Lobby, OpensByTheAccountAndListsTheTables) {
         EXPECT_FALSE(lobby.window.isVisible());
         EXPECT_EQ(lobby.window.result(), QDialog::Rejected);
     }
+}
+
+// The lobby lists the machine's addresses as the setup window of the direct
+// game does: the interfaces, the address the club sees (from its address
+// page) and the loopback address, with their hints. Without an account,
+// "Refresh" enables the occupied tables, and a click on one says that a
+// tournament account comes first and sends nothing.
+TEST(Lobby, ListsTheAddressesTheClubSeesAndAsksForAnAccountFirst) {
+    Club club;
+    ASSERT_TRUE(club.registerAccount("Bob", key('B')));
+    ASSERT_TRUE(club.publish("Bob", key('B'), 7001));
+    Lobby lobby(club.stat());
+    lobby.window.setOwnAddressesForTests({});
+    ASSERT_TRUE(lobby.open());
+    const QStringList expected = ownAddressFields(listInterfaceAddresses(), "127.0.0.1");
+    auto field = [&](int i) {
+        return lobby.window.findChild<QLineEdit*>(QStringLiteral("EditIP%1").arg(i + 1));
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return field(expected.size() - 2)->text() == "127.0.0.1"; },
+                                kWaitMs));
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(field(i)->text(), expected.value(i)) << i;
+    EXPECT_EQ(field(expected.size() - 1)->toolTip(), "Loop");
+    EXPECT_EQ(field(expected.size() - 2)->toolTip(), clubConfig().externalAddressUrl);
+    // The address the club sees may be chosen for the table.
+    QTest::mouseClick(field(expected.size() - 2), Qt::LeftButton);
+    EXPECT_EQ(lobby.window.chosenAddress(), expected.size() - 1);
+    lobby.window.grab().save(QStringLiteral(TALVERN_SCREENSHOT_DIR "/tour-lobby-addresses.png"));
+
+    EXPECT_FALSE(lobby.table(1)->isEnabled());
+    armAndClick(lobby.button("ButtonUp"));
+    ASSERT_TRUE(clubIdle());
+    EXPECT_TRUE(lobby.table(1)->isEnabled());
+    EXPECT_FALSE(lobby.table(2)->isEnabled());
+    EXPECT_FALSE(lobby.button("ButtonNew")->isEnabled());
+    notices().clear();
+    armAndClick(lobby.table(1));
+    EXPECT_EQ(notices(), QStringList{word(w::CreateTournamentAccountFirst)});
+    EXPECT_EQ(ClubClient::instance().pending(), 0);
+    EXPECT_EQ(lobby.window.state(), TFTour::State::Browsing);
+    for (int l = 0; l < 4; ++l)
+        EXPECT_FALSE(wordText(w::CreateTournamentAccountFirst, l).isEmpty());
 }
 
 // The account window: the lamps and "Create" follow the texts, the typing
