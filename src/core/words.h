@@ -379,10 +379,6 @@ inline constexpr Word UpdateInfo{351, {"Update info", "Обновить инфо
 inline constexpr Word RefreshPhoto{352, {"Refresh photo", "Обновить фото", "Foto aktualisieren", "Actualiser la photo"}};
 inline constexpr Word DedicationHeading{353, {"To those who taught me to play", "Тем, кто научил меня играть", "Für alle, die mir das Spielen beigebracht haben", "À ceux qui m`ont appris à jouer"}};
 inline constexpr Word DedicationThanks{354, {"With gratitude", "С благодарностью", "Mit Dankbarkeit", "Avec gratitude"}};
-inline constexpr Word CreateTournamentAccountFirst{-1, {"Create a tournament account first!", "Сначала создайте турнирный аккаунт!", "Legen Sie zuerst ein Turnierkonto an!", "Créez d`abord un compte de tournoi !"}};
-// Why the club refused a transfer.
-inline constexpr Word TooManyAttempts{-1, {"Too many attempts! Please try again later.", "Слишком много попыток! Попробуйте позже.", "Zu viele Versuche! Bitte versuchen Sie es später noch einmal.", "Trop de tentatives ! Veuillez réessayer plus tard."}};
-inline constexpr Word AmountOverClubMaximum{-1, {"The amount is more than the club allows in one transfer!", "Сумма больше, чем клуб разрешает за один перевод!", "Der Betrag ist höher, als der Club für eine Überweisung erlaubt!", "Le montant dépasse ce que le club permet en un seul transfert !"}};
 // clang-format on
 } // namespace w
 
