@@ -30,6 +30,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -309,6 +311,54 @@ TEST(AccountWindow, CreatesTheAccountAndARefusalLeavesNoFile) {
         EXPECT_EQ(club.ratingOf("Ann", tour.account().Key), QStringList({"1000", "0"}));
         EXPECT_FALSE(create->isEnabled());
     }
+}
+
+// An account file whose account the club no longer knows: "Create" offers
+// to register afresh, and the new account replaces the file.
+TEST(AccountWindow, AStaleAccountFileMayBeRegisteredAgain) {
+    Club club;
+    QTemporaryDir dir;
+    TourClient tour(dir.path(), club.stat());
+    ASSERT_TRUE(writeAccount(dir.path(), "Ann", key('A')));
+    AccountRead read = AccountRead::Valid;
+    QObject receiver;
+    tour.readAccount(&receiver, [&](AccountRead r) { read = r; });
+    ASSERT_TRUE(clubIdle());
+    EXPECT_EQ(read, AccountRead::Unknown);
+    EXPECT_TRUE(tour.staleAccountFile());
+
+    TFAcCreate window(tour, English, 0);
+    QTest::keyClicks(window.findChild<QLineEdit*>(QStringLiteral("Edit1")), "Ann");
+    QTest::keyClicks(window.findChild<QLineEdit*>(QStringLiteral("Edit2")), "Riga");
+    QTest::keyClicks(window.findChild<QLineEdit*>(QStringLiteral("Edit3")), "me@x.lv");
+    auto* create = window.findChild<StyledButton*>(QStringLiteral("Button2"));
+    ASSERT_TRUE(create->isEnabled());
+    int asked = 0;
+    QTimer yes;
+    QObject::connect(&yes, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box && box->objectName() == QLatin1String("RegisterAgainQuestion")) {
+            ++asked;
+            box->button(QMessageBox::Yes)->click();
+        }
+    });
+    yes.start(20);
+    notices().clear();
+    whenModal(&window, [&] {
+        armAndClick(create);
+        EXPECT_TRUE(QTest::qWaitFor([] { return !notices().isEmpty(); }, kWaitMs));
+        window.accept();
+    });
+    EXPECT_TRUE(window.run());
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(notices(), QStringList{word(w::TournamentAccountCreated)});
+    EXPECT_FALSE(tour.staleAccountFile());
+    EXPECT_EQ(club.ratingOf("Ann", tour.account().Key), QStringList({"1000", "0"}));
+    QFile stored(tour.accountFilePath());
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    const auto file = readAccountFile(stored.readAll());
+    ASSERT_TRUE(file.has_value());
+    EXPECT_EQ(file->Key, tour.account().Key);
 }
 
 // A table withdrawn after the last list is not joined; the own table is
