@@ -226,6 +226,8 @@ void PeerLink::parseInput() {
 // Takes one message or frame from the front of the input; false when it
 // needs more input or the input is over.
 bool PeerLink::parseOne() {
+    if (!restOpen())
+        restRoom_ = 0;
     switch (pending_.front()) {
     case 'h':
         return takeFrame();
@@ -383,11 +385,16 @@ bool PeerLink::takeStretch(Head head) {
 
 // After a stretch that no whole frame ended, the next read may hold the
 // rest of its last message.
+bool PeerLink::restOpen() const {
+    return restRoom_ > 0 && restSince_.isValid() && restSince_.elapsed() < kRestWindowMs;
+}
+
 void PeerLink::noteRest(Head head, const peer::HeadRule& rule, const peer::StretchCut& cut,
                         bool open) {
     restRoom_ = 0;
     if (!open)
         return;
+    restSince_.start();
     if (!cut.lineEnds.isEmpty()) {
         const qsizetype lastStart =
             cut.lineEnds.size() > 1 ? cut.lineEnds[cut.lineEnds.size() - 2] : cut.headEnd;

@@ -34,6 +34,7 @@
 #include "core/peerprotocol.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -58,6 +59,8 @@ public:
     static constexpr int kMaxInput = 4096;
     static constexpr int kSettleMs = 100;
     static constexpr int kFrameHoldMs = 500;
+    // How long after a stretch the rest of its last message may still come.
+    static constexpr int kRestWindowMs = 3000;
 
     explicit PeerLink(QObject* parent = nullptr);
     ~PeerLink() override;
@@ -159,6 +162,7 @@ private:
     void queueStretch(Head head, QByteArrayView stretch, const peer::StretchCut& cut);
     peer::HeadRule headRule(Head head) const;
     void onFlush();
+    bool restOpen() const;
     void broken(const QString& why);
     void queue(Unit unit);
     void scheduleDelivery();
@@ -189,6 +193,7 @@ private:
     // message may still come, and whether that is chat text.
     qsizetype restRoom_ = 0;
     bool restIsChat_ = false;
+    QElapsedTimer restSince_;
     QByteArray pending_; // read but not yet taken: an unfinished frame or message
     std::deque<Unit> units_;
     int queuedBytes_ = 0;
