@@ -7,6 +7,7 @@
 #include "intro.h"
 #include "loadrefusal.h"
 #include "menuscreen.h"
+#include "ratedgame.h"
 
 #include "club/account/accountwindow.h"
 #include "club/chat/formchat.h"
