@@ -5,6 +5,7 @@
 #include "mainwindow.h"
 
 #include "gameoutcome.h"
+#include "ratedgame.h"
 
 #include "club/formtable.h"
 #include "core/words.h"
