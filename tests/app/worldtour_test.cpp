@@ -26,6 +26,7 @@
 #include "ui/styledbutton.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
@@ -236,6 +237,7 @@ TEST(Lobby, ListsTheAddressesTheClubSeesAndAsksForAnAccountFirst) {
     // The address the club sees may be chosen for the table.
     QTest::mouseClick(field(expected.size() - 2), Qt::LeftButton);
     EXPECT_EQ(lobby.window.chosenAddress(), expected.size() - 1);
+    QDir().mkpath(QStringLiteral(TALVERN_SCREENSHOT_DIR));
     lobby.window.grab().save(QStringLiteral(TALVERN_SCREENSHOT_DIR "/tour-lobby-addresses.png"));
 
     EXPECT_FALSE(lobby.table(1)->isEnabled());
