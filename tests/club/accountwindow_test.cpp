@@ -322,7 +322,8 @@ TEST_F(AccountWindowTest, TransferMovesFynsOnceEvenWhenConfirmedTwiceQuickly) {
 
 // What the club refuses gets its own message: an amount over the club's
 // greatest transfer, a recipient that cannot be one, and a sender the club
-// holds back after too many failed attempts. Nothing moves.
+// holds back after too many failed attempts. Nothing moves. (A transfer to
+// oneself never leaves the window: its button stays disabled.)
 TEST_F(AccountWindowTest, TransferRefusalsSayWhatHappened) {
     ClubProcess limited{Db::Sqlite, QStringLiteral("[limits]\nmax_transfer=10\n"
                                                    "login_failures_per_account=3\n")};
@@ -343,7 +344,6 @@ TEST_F(AccountWindowTest, TransferRefusalsSayWhatHappened) {
         return notices_.value(0);
     };
     EXPECT_EQ(refusal(20, QStringLiteral("Bob")), wordText(w::AmountOverClubMaximum, 0));
-    EXPECT_EQ(refusal(5, QStringLiteral("Ann")), wordText(w::NoMemberWithNick, 0));
     // Someone tries Ann's password until the club holds her back.
     int status = 0;
     for (int i = 0; i < 20 && status != 429; ++i)
