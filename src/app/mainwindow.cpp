@@ -7,6 +7,7 @@
 #include "intro.h"
 #include "loadrefusal.h"
 #include "menuscreen.h"
+#include "ratedgame.h"
 
 #include "club/account/accountwindow.h"
 #include "club/chat/formchat.h"
@@ -625,6 +626,8 @@ int MainWindow::computerLevel() const {
 }
 
 void MainWindow::startGame(const GameSetup& setup, std::unique_ptr<Player> player) {
+    if (setup.kind != GameKind::ClubRated)
+        rated_->cancelBegin(); // another game overtakes a rated start under way
     showGameScreen(setup);
     if (player) {
         session_->start(setup, std::move(player));

@@ -32,11 +32,14 @@ void RatedGame::begin() {
     if (beginning_ || underWay_ || !account_.loggedIn())
         return;
     beginning_ = true;
+    cancelled_ = false;
     account_.setState(ClubState::RatedPlay);
     const TFynUser& m = account_.member();
     club::readStatistics(accountPage(), m.Nick, m.Pw, club::StatisticsRead::Regular, this,
                          [this](const club::Result<TFynGame>& r) {
-                             if (r.ok)
+                             if (cancelled_)
+                                 endOfRatedPlay();
+                             else if (r.ok)
                                  preRecord(r.value);
                              else
                                  failBegin();
@@ -51,6 +54,10 @@ void RatedGame::preRecord(const TFynGame& read) {
     const TFynUser& m = account_.member();
     club::writeStatistics(accountPage(), m.Nick, m.Pw, rated::preRecordedLoss(read), this,
                           [this](const club::Result<bool>& r) {
+                              if (cancelled_) {
+                                  takeBackLoss(r.ok);
+                                  return;
+                              }
                               if (!r.ok) {
                                   failBegin();
                                   return;
@@ -61,6 +68,22 @@ void RatedGame::preRecord(const TFynGame& read) {
                               slot_ = rated::clubSlotRecord(before_, account_.member().Nick);
                               Q_EMIT ready();
                           });
+}
+
+void RatedGame::cancelBegin() {
+    if (beginning_)
+        cancelled_ = true;
+}
+
+// The start was taken back after the loss went out: the statistics as they
+// were read go back to the club (when the loss was stored at all).
+void RatedGame::takeBackLoss(bool lossStored) {
+    endOfRatedPlay();
+    if (!lossStored)
+        return;
+    const TFynUser& m = account_.member();
+    club::writeStatistics(accountPage(), m.Nick, m.Pw, before_, this,
+                          [](const club::Result<bool>&) {});
 }
 
 void RatedGame::failBegin() {
@@ -79,6 +102,7 @@ void RatedGame::abandon() {
 void RatedGame::endOfRatedPlay() {
     underWay_ = false;
     beginning_ = false;
+    cancelled_ = false;
     if (account_.state() == ClubState::RatedPlay)
         account_.setState(ClubState::LoggedIn);
 }

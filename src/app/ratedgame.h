@@ -40,6 +40,11 @@ public:
     // be reached, "Could not connect to server!", the member logged out and
     // beginFailed().
     void begin();
+    // The player took back the start (the members table's "Cancel", or
+    // another game begun) while the club answers: no game starts when the
+    // answer comes, and a loss already written in advance is written back
+    // as the statistics were.
+    void cancelBegin();
     // Between begin() and the end of the game (or its abandoning).
     bool underWay() const { return underWay_; }
     bool beginning() const { return beginning_; }
@@ -83,6 +88,7 @@ private:
     QUrl boardPage() const;
     void preRecord(const TFynGame& read);
     void failBegin();
+    void takeBackLoss(bool lossStored);
     void writeStatistics(GameResult result, std::function<void()> then);
     void endOfRatedPlay();
     void readBalanceBeforeEntry();
@@ -97,6 +103,7 @@ private:
     TPlayerRecord slot_;
     TFynGame before_; // the statistics read before the pre-recorded loss
     bool beginning_ = false;
+    bool cancelled_ = false; // the start under way was taken back
     bool underWay_ = false;
     bool cycleComplete_ = false;
     int cycleScore_ = 0;

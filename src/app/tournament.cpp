@@ -5,6 +5,7 @@
 #include "mainwindow.h"
 
 #include "gameoutcome.h"
+#include "ratedgame.h"
 
 #include "club/formtable.h"
 #include "core/words.h"
@@ -75,8 +76,10 @@ void MainWindow::openMembersTable() {
     ClubRecords choice = records_.club();
     choice.slots[6] = TPlayerRecord{}; // a new player starts from the remembered name
     showClubSlot();
-    if (!formTable_->choose(choice, settings_))
+    if (!formTable_->choose(choice, settings_)) {
+        rated_->cancelBegin(); // "Cancel" while the club answers a rated start
         return;
+    }
     const int slot = formTable_->chosenSlot();
     if (slot == kClubSlot)
         return; // the rated game started as soon as the club answered

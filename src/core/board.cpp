@@ -157,7 +157,10 @@ int progressPercent(const GameBoard& board, int side) {
             if (board.at(r, c) == side)
                 sum += std::hypot(r - centre, c - centre);
     const long long c = 54 - roundHalfEven(sum - 4.0 - 4.0 * std::sqrt(2.0));
-    return static_cast<int>(roundHalfEven(static_cast<double>(c) * 1.8518518518518518518));
+    // With fewer than nine pieces (a loaded position) the sum is smaller than
+    // any full corner's; the progress still stops at 100.
+    return static_cast<int>(
+        std::min(100LL, roundHalfEven(static_cast<double>(c) * 1.8518518518518518518)));
 }
 
 int advantage(const GameBoard& board) {

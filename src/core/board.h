@@ -75,6 +75,7 @@ ChainVisited freshChainVisited();
 int targetState(const GameBoard& board);
 bool sideComplete(const GameBoard& board, int side);
 
+// How far a side has come towards the opposite corner, at most 100.
 int progressPercent(const GameBoard& board, int side);
 int advantage(const GameBoard& board);
 

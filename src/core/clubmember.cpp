@@ -1,5 +1,6 @@
 #include "clubmember.h"
 
+#include "core/replycheck.h"
 #include "core/wire.h"
 
 namespace talvern {
@@ -168,7 +169,12 @@ QList<TFynTop10> readTopTenReply(const QString& reply) {
         t.Country = f.size() > 5 ? f.value(5) : f.value(4);
         if (!f.value(6).isEmpty())
             t.Sex = f[6][0];
-        t.Rating = wire::readLooseDecimal(f.value(7)).value_or(0);
+        const auto rating = wire::readLooseDecimal(f.value(7));
+        // A record that breaks the field rules is dropped.
+        if (!replycheck::nickname(t.Nick) || !replycheck::plainText(t.City, 30) ||
+            !replycheck::countryCode(t.Country) || !rating)
+            continue;
+        t.Rating = *rating;
         out << t;
     }
     return out;

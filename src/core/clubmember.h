@@ -103,7 +103,17 @@ QList<TFynTop10> readTopTenReply(const QString& reply);
 
 // The transfer's answer: "ok$balance$" or "no$code$".
 struct TransferAnswer {
-    enum Code { Done = 0, LogIn = 1, UnknownRecipient = 2, NotEnough = 3, BadAmount = 4, Unread };
+    // TooManyAttempts: the club refused the sender for too many attempts
+    // (HTTP 429), whatever the body said.
+    enum Code {
+        Done = 0,
+        LogIn = 1,
+        UnknownRecipient = 2,
+        NotEnough = 3,
+        BadAmount = 4,
+        TooManyAttempts,
+        Unread
+    };
     Code code = Unread;
     qint64 balance = -1; // the sender's new balance when done
 };

@@ -3,6 +3,7 @@
 #include "cp1251.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace talvern::peer {
 
@@ -240,12 +241,87 @@ QString chatText(QByteArrayView read) {
     return cleanText(read).left(kChatMax);
 }
 
-qsizetype messageEnd(QByteArrayView read, qsizetype minLength, qsizetype maxLength) {
-    const qsizetype last = std::min(read.size() - kFrameLength, maxLength);
-    for (qsizetype p = minLength; p <= last; ++p)
+qsizetype frameAfter(QByteArrayView read, qsizetype from) {
+    for (qsizetype p = std::max<qsizetype>(from, 0); p + kFrameLength <= read.size(); ++p)
         if (read[p] == 'h' && parseFrame(read.sliced(p, kFrameLength)))
             return p;
-    return read.size() > maxLength ? maxLength : read.size();
+    return -1;
+}
+
+bool mayBeFrameStart(QByteArrayView text) {
+    // 'D' a digit, '?' any character, anything else itself.
+    static constexpr QByteArrayView kShapes[] = {"hhDDDD#### #### ####", "htDDDDDDDD #### ####",
+                                                 "hx??? #### #### ####"};
+    if (text.isEmpty() || text.size() >= kFrameLength)
+        return false;
+    for (QByteArrayView shape : kShapes) {
+        bool fits = true;
+        for (qsizetype i = 0; fits && i < text.size(); ++i)
+            fits = shape[i] == '?' || (shape[i] == 'D' ? isDigit(text[i]) : shape[i] == text[i]);
+        if (fits)
+            return true;
+    }
+    return false;
+}
+
+namespace {
+
+// For every position, the fewest chat lines that cover the stretch from
+// there to its end (-1: none do), and where the first of them ends.
+struct LineTable {
+    std::vector<int> count;
+    std::vector<qsizetype> end;
+};
+
+LineTable chatLines(QByteArrayView s) {
+    const qsizetype n = s.size();
+    LineTable t{std::vector<int>(n + 1, -1), std::vector<qsizetype>(n + 1, n)};
+    t.count[n] = 0;
+    for (qsizetype i = n - 1; i >= 0; --i) {
+        if (s[i] != 's')
+            continue;
+        for (qsizetype j = std::min(n, i + kChatMessageMax); j > i; --j) {
+            if (t.count[j] < 0)
+                continue;
+            const int lines = t.count[j] + 1;
+            if (t.count[i] < 0 || lines < t.count[i]) {
+                t.count[i] = lines;
+                t.end[i] = j;
+            }
+        }
+    }
+    return t;
+}
+
+} // namespace
+
+std::optional<StretchCut> cutStretch(QByteArrayView stretch, const HeadRule& head) {
+    const LineTable t = chatLines(stretch);
+    StretchCut cut;
+    int best = head.max == 0 ? t.count[0] : -1;
+    for (qsizetype e = std::min(head.max, stretch.size()); e >= std::max<qsizetype>(head.min, 1);
+         --e) {
+        if (t.count[e] < 0 || (best >= 0 && t.count[e] >= best))
+            continue;
+        if (head.valid && !head.valid(stretch.first(e), head.worldTournament))
+            continue;
+        best = t.count[e];
+        cut.headEnd = e;
+    }
+    if (best < 0)
+        return std::nullopt;
+    for (qsizetype p = cut.headEnd; p < stretch.size(); p = t.end[p])
+        cut.lineEnds.append(t.end[p]);
+    return cut;
+}
+
+bool isHello(QByteArrayView head, bool worldTournament) {
+    const std::optional<Hello> hello = parseHello(head, worldTournament);
+    return hello && (!worldTournament || !head.sliced(15).contains('$') || hello->rating);
+}
+
+bool isWelcome(QByteArrayView head, bool) {
+    return parseWelcome(head).has_value();
 }
 
 } // namespace talvern::peer

@@ -13,6 +13,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -81,12 +82,36 @@ inline constexpr int kHelloMax = 15 + kNameMax + 1 + 11;
 inline constexpr int kWelcomeMax = 8 + kNameMax + 1;
 inline constexpr int kChatMessageMax = 1 + kChatMax;
 
-// Where a message without a terminator (hello, welcome, chat) ends in a read
-// that begins with it: at the first whole, valid frame from minLength on;
-// else, when the read is longer than the longest such message (maxLength),
-// there; else at the end of the read. A well-behaved peer's message never
-// holds a whole frame past its minimum length, so frames sent right after it
-// are never taken for its text.
-qsizetype messageEnd(QByteArrayView read, qsizetype minLength, qsizetype maxLength);
+// Where the first whole, valid frame begins in read at or after from; -1
+// when there is none.
+qsizetype frameAfter(QByteArrayView read, qsizetype from);
+// True when text, shorter than a frame, may still become a valid frame.
+bool mayBeFrameStart(QByteArrayView text);
+
+// The hello, welcome and chat messages have no terminator, so a stretch of
+// input that holds no frame may be one message or several glued together:
+// a head (a hello, a welcome, or the rest of a message cut by the network)
+// and then chat lines, each "s" and 0 to 20 characters. The stretch is cut
+// into the fewest chat lines; among cuts with as many lines, the head and
+// then each line is as long as it can be. "sHi" "sYo" sent back to back
+// reads as the one line "HisYo" (nothing on the wire tells the two apart),
+// while "sHello" and "s" with 20 characters must be two lines and are.
+struct HeadRule {
+    qsizetype min = 0, max = 0; // max 0: no head, the stretch is chat lines only
+    bool (*valid)(QByteArrayView head, bool worldTournament) = nullptr; // none: any head
+    bool worldTournament = false;
+};
+struct StretchCut {
+    qsizetype headEnd = 0;
+    QList<qsizetype> lineEnds; // line n runs from the end of line n - 1 (or headEnd)
+};
+// Nothing when the stretch cannot be such a head and such lines: input that
+// no well-behaved peer sends.
+std::optional<StretchCut> cutStretch(QByteArrayView stretch, const HeadRule& head);
+
+// The head checks of cutStretch: a hello of this game (with a rating that
+// reads as a number when it has a "$"), a welcome with its flag.
+bool isHello(QByteArrayView head, bool worldTournament);
+bool isWelcome(QByteArrayView head, bool worldTournament);
 
 } // namespace talvern::peer

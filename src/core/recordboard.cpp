@@ -1,5 +1,6 @@
 #include "recordboard.h"
 
+#include "core/replycheck.h"
 #include "core/textcheck.h"
 #include "core/wire.h"
 
@@ -22,6 +23,16 @@ bool readRecord(const QStringList& f, TFynRecord& e) {
     const auto score = wire::readInteger(f.value(3));
     if (!score)
         return false;
+    // An entry whose nickname, country or texts break the field rules is
+    // dropped: it stays empty.
+    const QString nick = f.value(4, QStringLiteral("#"));
+    if (nick != QLatin1String("#") &&
+        (!replycheck::nickname(nick) ||
+         !(replycheck::countryCode(f.value(5)) || f.value(5) == QLatin1String("#"))))
+        return true;
+    for (int i = 6; i < f.size() && i < 11; ++i)
+        if (!replycheck::plainText(f[i], 100))
+            return true;
     e.Score = *score;
     QString* texts[] = {&e.Nick, &e.Country, &e.City, &e.R07, &e.R08, &e.R09, &e.R10};
     for (int i = 0; i < 7; ++i)

@@ -1,6 +1,7 @@
 #include "touraccount.h"
 
 #include "core/cp1251.h"
+#include "core/replycheck.h"
 #include "core/textcipher.h"
 #include "core/wire.h"
 
@@ -141,14 +142,21 @@ TableList readTableList(bool exchangeOk, const QString& reply) {
     const QStringList records = wire::dollarRecords(reply, kTableCount);
     for (int i = 0; i < records.size(); ++i) {
         const QStringList f = wire::splitFields(records[i]);
-        TFynTable& t = list.tables[i];
-        t.Nick = f.value(2, QStringLiteral("#"));
-        t.Rating = wire::readLooseDecimal(f.value(3)).value_or(0);
-        t.Ip = f.value(4, QStringLiteral("#"));
         const auto port = wire::readInteger(f.value(5));
         if (!port)
             return list;
-        t.Port = static_cast<int>(std::clamp<qint64>(*port, -1, 1 << 20)); // no wrap-around
+        const QString nick = f.value(2, QStringLiteral("#"));
+        const auto rating = wire::readLooseDecimal(f.value(3));
+        // A table that breaks the field rules stays empty: its address is
+        // never connected to.
+        if (nick == QLatin1String("#") || !replycheck::nickname(nick) || !rating ||
+            !replycheck::ipv4(f.value(4)) || !replycheck::port(*port))
+            continue;
+        TFynTable& t = list.tables[i];
+        t.Nick = nick;
+        t.Rating = *rating;
+        t.Ip = f.value(4);
+        t.Port = static_cast<int>(*port);
     }
     list.ok = true;
     return list;
@@ -164,6 +172,10 @@ QList<TFynTour> readTopAccounts(const QString& reply) {
     const QStringList records = wire::dollarRecords(reply, kTableCount);
     for (int i = 0; i < records.size(); ++i) {
         const QStringList f = wire::splitFields(records[i]);
+        if (!replycheck::nickname(f.value(2)) ||
+            !(replycheck::countryCode(f.value(3)) || f.value(3) == QLatin1String("#")) ||
+            !replycheck::plainText(f.value(4), 30))
+            continue; // breaks the field rules: dropped
         TFynTour& a = top[i];
         a.Place = wire::readInteger(f.value(1)).value_or(0);
         a.Nick = f.value(2, QStringLiteral("#"));

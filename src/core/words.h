@@ -411,6 +411,11 @@ inline constexpr Word TopTenButton{-1, {"Top 10", "Топ 10", "Top 10", "Top 10
 inline constexpr Word TablePortInvalid{-1, {"The table needs a port from 1 to 65535!", "Для стола нужен порт от 1 до 65535!", "Der Tisch braucht einen Port von 1 bis 65535!", "La table a besoin d`un port de 1 à 65535 !"}};
 inline constexpr Word TableAddressMissing{-1, {"Choose one of your addresses for the table!", "Выберите один из своих адресов для стола!", "Wählen Sie eine Ihrer Adressen für den Tisch!", "Choisissez une de vos adresses pour la table !"}};
 inline constexpr Word WorldTournamentTitle{-1, {"WORLD ONLINE TOURNAMENT", "МИРОВОЙ ОНЛАЙН-ТУРНИР", "WELTWEITES ONLINE-TURNIER", "TOURNOI MONDIAL EN LIGNE"}};
+inline constexpr Word RegisterStaleAccountAgain{-1, {"The club does not know the account of your account file. Register it again?", "Клуб не знает аккаунт из вашего файла. Зарегистрировать его заново?", "Der Club kennt das Konto Ihrer Kontodatei nicht. Erneut registrieren?", "Le club ne connaît pas le compte de votre fichier. L`enregistrer à nouveau ?"}};
+inline constexpr Word CreateTournamentAccountFirst{-1, {"Create a tournament account first!", "Сначала создайте турнирный аккаунт!", "Legen Sie zuerst ein Turnierkonto an!", "Créez d`abord un compte de tournoi !"}};
+// Why the club refused a transfer.
+inline constexpr Word TooManyAttempts{-1, {"Too many attempts! Please try again later.", "Слишком много попыток! Попробуйте позже.", "Zu viele Versuche! Bitte versuchen Sie es später noch einmal.", "Trop de tentatives ! Veuillez réessayer plus tard."}};
+inline constexpr Word AmountOverClubMaximum{-1, {"The amount is more than the club allows in one transfer!", "Сумма больше, чем клуб разрешает за один перевод!", "Der Betrag ist höher, als der Club für eine Überweisung erlaubt!", "Le montant dépasse ce que le club permet en un seul transfert !"}};
 // clang-format on
 } // namespace w
 

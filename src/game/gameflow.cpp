@@ -87,6 +87,8 @@ void GameFlow::startGame(const GameSetup& setup) {
     timer1_.start();
     if (turn_ == 2)
         startLocalTurn();
+    else if (setup_.kind == GameKind::WorldTournament)
+        switchClockTo(1); // the tournament times the first mover from the start
 }
 
 void GameFlow::newGame() {
@@ -554,12 +556,13 @@ void GameFlow::Tick1() {
     Q_EMIT clocksChanged();
 }
 
-// With a time limit the local player loses once the clock reaches it.
+// With a time limit the local player loses once the clock reaches it,
+// whenever it runs: in the local turn and while answering a draw offer.
 void GameFlow::Tick2() {
     localClock_.tick(now());
     Q_EMIT clocksChanged();
     if (setup_.localTimeLimitMs > 0 && localClock_.elapsedMs() >= setup_.localTimeLimitMs &&
-        running() && turn_ == 2) {
+        running()) {
         if (player_)
             player_->localTimedOut();
         endWith(GameResult::Lost, GameEnd::LocalTimeUp);

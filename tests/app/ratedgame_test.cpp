@@ -369,6 +369,85 @@ TEST(RatedGame, AStoppedClubLeavesTheLossAndLogsTheMemberOut) {
     EXPECT_FALSE(enabledAfter);
 }
 
+// Holds every request to the club until released, then passes it on and
+// the answer back: a club that answers late.
+class HeldClub : public QObject {
+public:
+    explicit HeldClub(quint16 clubPort) : clubPort_(clubPort) {
+        EXPECT_TRUE(server_.listen(QHostAddress::LocalHost));
+        QObject::connect(&server_, &QTcpServer::newConnection, this, [this] {
+            while (server_.hasPendingConnections()) {
+                QTcpSocket* in = server_.nextPendingConnection();
+                held_ << in;
+                if (released_)
+                    pass(in);
+            }
+        });
+    }
+    QString accountPage() const {
+        return QStringLiteral("http://127.0.0.1:%1/club/account").arg(server_.serverPort());
+    }
+    int heldCount() const { return held_.size(); }
+    void release() {
+        released_ = true;
+        for (QTcpSocket* in : held_)
+            pass(in);
+    }
+
+private:
+    void pass(QTcpSocket* in) {
+        auto* out = new QTcpSocket(in);
+        QObject::connect(out, &QTcpSocket::connected, in, [in, out] { out->write(in->readAll()); });
+        QObject::connect(in, &QTcpSocket::readyRead, out, [in, out] {
+            if (out->state() == QAbstractSocket::ConnectedState)
+                out->write(in->readAll());
+        });
+        QObject::connect(out, &QTcpSocket::readyRead, in, [in, out] { in->write(out->readAll()); });
+        QObject::connect(out, &QTcpSocket::disconnected, in, [in] { in->disconnectFromHost(); });
+        out->connectToHost(QHostAddress::LocalHost, clubPort_);
+    }
+
+    quint16 clubPort_;
+    QTcpServer server_;
+    QList<QTcpSocket*> held_;
+    bool released_ = false;
+};
+
+// A rated start that the player takes back while the club has not answered
+// never starts a game when the answer comes: not after the members table's
+// "Cancel", not over a game the player began meanwhile. The club ends with
+// the statistics it held before.
+TEST(RatedGame, ARatedStartTakenBackNeverStartsWhenTheClubAnswers) {
+    for (bool otherGame : {false, true}) {
+        SCOPED_TRACE(otherGame ? "overtaken by a single game" : "the members table's Cancel");
+        Club club;
+        ASSERT_TRUE(club.start()) << qPrintable(club.process.log());
+        Window w(club.port);
+        HeldClub held(quint16(club.port));
+        w.chooseClubSlot([&] {
+            w.window->settings().AccountPath =
+                EncipherText(held.accountPage().toUtf8(), keywords::AccountPath);
+            TFormTable* table = w.table();
+            once([&] { return w.window->ratedGame()->beginning() && held.heldCount() > 0; },
+                 [&, table] { press(table, "CButtonY"); });
+        });
+        ASSERT_TRUE(w.window->ratedGame()->beginning());
+        EXPECT_FALSE(w.window->gameShown());
+        if (otherGame) {
+            w.window->startSingleGame();
+            ASSERT_TRUE(w.window->gameShown());
+        }
+        held.release();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !w.window->ratedGame()->beginning(); }, 10000));
+        QTest::qWait(300); // a write that would follow has had its time
+        EXPECT_FALSE(w.window->ratedGame()->underWay());
+        EXPECT_EQ(w.account().state(), ClubState::LoggedIn);
+        EXPECT_NE(w.window->flow().setup().kind, GameKind::ClubRated);
+        EXPECT_EQ(w.window->gameShown(), otherGame);
+        EXPECT_EQ(statisticsOn(club.process).Kon, 0);
+    }
+}
+
 // A club that takes the connection and never answers: the rated game gives
 // up after the client's time limit, says so and logs the member out.
 TEST(RatedGame, ASilentClubCostsOneTimeLimit) {

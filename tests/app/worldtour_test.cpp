@@ -18,6 +18,7 @@
 #include "core/wire.h"
 #include "core/words.h"
 #include "game/gameflow.h"
+#include "net/addresses/ownaddresses.h"
 #include "net/peer/peerlink.h"
 #include "records/clubaddress.h"
 #include "records/settings.h"
@@ -25,10 +26,13 @@
 #include "ui/styledbutton.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -208,6 +212,49 @@ TEST(Lobby, OpensByTheAccountAndListsTheTables) {
     }
 }
 
+// The lobby lists the machine's addresses as the setup window of the direct
+// game does: the interfaces, the address the club sees (from its address
+// page) and the loopback address, with their hints. Without an account,
+// "Refresh" enables the occupied tables, and a click on one says that a
+// tournament account comes first and sends nothing.
+TEST(Lobby, ListsTheAddressesTheClubSeesAndAsksForAnAccountFirst) {
+    Club club;
+    ASSERT_TRUE(club.registerAccount("Bob", key('B')));
+    ASSERT_TRUE(club.publish("Bob", key('B'), 7001));
+    Lobby lobby(club.stat());
+    lobby.window.setOwnAddressesForTests({});
+    ASSERT_TRUE(lobby.open());
+    const QStringList expected = ownAddressFields(listInterfaceAddresses(), "127.0.0.1");
+    auto field = [&](int i) {
+        return lobby.window.findChild<QLineEdit*>(QStringLiteral("EditIP%1").arg(i + 1));
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return field(expected.size() - 2)->text() == "127.0.0.1"; },
+                                kWaitMs));
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(field(i)->text(), expected.value(i)) << i;
+    EXPECT_EQ(field(expected.size() - 1)->toolTip(), "Loop");
+    EXPECT_EQ(field(expected.size() - 2)->toolTip(), clubConfig().externalAddressUrl);
+    // The address the club sees may be chosen for the table.
+    QTest::mouseClick(field(expected.size() - 2), Qt::LeftButton);
+    EXPECT_EQ(lobby.window.chosenAddress(), expected.size() - 1);
+    QDir().mkpath(QStringLiteral(TALVERN_SCREENSHOT_DIR));
+    lobby.window.grab().save(QStringLiteral(TALVERN_SCREENSHOT_DIR "/tour-lobby-addresses.png"));
+
+    EXPECT_FALSE(lobby.table(1)->isEnabled());
+    armAndClick(lobby.button("ButtonUp"));
+    ASSERT_TRUE(clubIdle());
+    EXPECT_TRUE(lobby.table(1)->isEnabled());
+    EXPECT_FALSE(lobby.table(2)->isEnabled());
+    EXPECT_FALSE(lobby.button("ButtonNew")->isEnabled());
+    notices().clear();
+    armAndClick(lobby.table(1));
+    EXPECT_EQ(notices(), QStringList{word(w::CreateTournamentAccountFirst)});
+    EXPECT_EQ(ClubClient::instance().pending(), 0);
+    EXPECT_EQ(lobby.window.state(), TFTour::State::Browsing);
+    for (int l = 0; l < 4; ++l)
+        EXPECT_FALSE(wordText(w::CreateTournamentAccountFirst, l).isEmpty());
+}
+
 // The account window: the lamps and "Create" follow the texts, the typing
 // filter refuses spaces, "Create" writes the file (owner only) and registers
 // the account; a refusal of the club leaves no file, so the player can try
@@ -266,6 +313,54 @@ TEST(AccountWindow, CreatesTheAccountAndARefusalLeavesNoFile) {
         EXPECT_EQ(club.ratingOf("Ann", tour.account().Key), QStringList({"1000", "0"}));
         EXPECT_FALSE(create->isEnabled());
     }
+}
+
+// An account file whose account the club no longer knows: "Create" offers
+// to register afresh, and the new account replaces the file.
+TEST(AccountWindow, AStaleAccountFileMayBeRegisteredAgain) {
+    Club club;
+    QTemporaryDir dir;
+    TourClient tour(dir.path(), club.stat());
+    ASSERT_TRUE(writeAccount(dir.path(), "Ann", key('A')));
+    AccountRead read = AccountRead::Valid;
+    QObject receiver;
+    tour.readAccount(&receiver, [&](AccountRead r) { read = r; });
+    ASSERT_TRUE(clubIdle());
+    EXPECT_EQ(read, AccountRead::Unknown);
+    EXPECT_TRUE(tour.staleAccountFile());
+
+    TFAcCreate window(tour, English, 0);
+    QTest::keyClicks(window.findChild<QLineEdit*>(QStringLiteral("Edit1")), "Ann");
+    QTest::keyClicks(window.findChild<QLineEdit*>(QStringLiteral("Edit2")), "Riga");
+    QTest::keyClicks(window.findChild<QLineEdit*>(QStringLiteral("Edit3")), "me@x.lv");
+    auto* create = window.findChild<StyledButton*>(QStringLiteral("Button2"));
+    ASSERT_TRUE(create->isEnabled());
+    int asked = 0;
+    QTimer yes;
+    QObject::connect(&yes, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box && box->objectName() == QLatin1String("RegisterAgainQuestion")) {
+            ++asked;
+            box->button(QMessageBox::Yes)->click();
+        }
+    });
+    yes.start(20);
+    notices().clear();
+    whenModal(&window, [&] {
+        armAndClick(create);
+        EXPECT_TRUE(QTest::qWaitFor([] { return !notices().isEmpty(); }, kWaitMs));
+        window.accept();
+    });
+    EXPECT_TRUE(window.run());
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(notices(), QStringList{word(w::TournamentAccountCreated)});
+    EXPECT_FALSE(tour.staleAccountFile());
+    EXPECT_EQ(club.ratingOf("Ann", tour.account().Key), QStringList({"1000", "0"}));
+    QFile stored(tour.accountFilePath());
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    const auto file = readAccountFile(stored.readAll());
+    ASSERT_TRUE(file.has_value());
+    EXPECT_EQ(file->Key, tour.account().Key);
 }
 
 // A table withdrawn after the last list is not joined; the own table is

@@ -320,6 +320,45 @@ TEST_F(AccountWindowTest, TransferMovesFynsOnceEvenWhenConfirmedTwiceQuickly) {
     EXPECT_EQ(account_->member().R04, 30);
 }
 
+// What the club refuses gets its own message: an amount over the club's
+// greatest transfer, a recipient that cannot be one, and a sender the club
+// holds back after too many failed attempts. Nothing moves. (A transfer to
+// oneself never leaves the window: its button stays disabled.)
+TEST_F(AccountWindowTest, TransferRefusalsSayWhatHappened) {
+    ClubProcess limited{Db::Sqlite, QStringLiteral("[limits]\nmax_transfer=10\n"
+                                                   "login_failures_per_account=3\n")};
+    ASSERT_TRUE(limited.start()) << qPrintable(limited.log());
+    const QUrl page = accountPage(limited.port());
+    ASSERT_EQ(create(page, newMember(QStringLiteral("Ann"), QStringLiteral("annpass"))), 0);
+    ASSERT_EQ(create(page, newMember(QStringLiteral("Bob"), QStringLiteral("bobpass"))), 0);
+    limited.query(QStringLiteral("UPDATE members SET balance = 50 WHERE nick = 'Ann'"));
+    auto w = open(page);
+    logIn(*w, QStringLiteral("Ann"), QStringLiteral("annpass"));
+    QuestionAnswerer yes;
+
+    const auto refusal = [&](int amount, const QString& to) {
+        notices_.clear();
+        transfer(*w, amount, to);
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return !notices_.isEmpty() && !w->context().busy(); }, 20000));
+        return notices_.value(0);
+    };
+    EXPECT_EQ(refusal(20, QStringLiteral("Bob")), wordText(w::AmountOverClubMaximum, 0));
+    // Someone tries Ann's password until the club holds her back.
+    int status = 0;
+    for (int i = 0; i < 20 && status != 429; ++i)
+        status =
+            limited.send(clubrequests::Request::Transfer, {"Ann", "wrongpw", "Bob", "1"}).status;
+    ASSERT_EQ(status, 429);
+    EXPECT_EQ(refusal(5, QStringLiteral("Bob")), wordText(w::TooManyAttempts, 0));
+    EXPECT_EQ(limited.query(QStringLiteral("SELECT balance FROM members WHERE nick = 'Ann'"))
+                  .toLongLong(),
+              50);
+    for (const Word* word : {&w::AmountOverClubMaximum, &w::TooManyAttempts})
+        for (int lang = 0; lang < 4; ++lang)
+            EXPECT_NE(wordText(*word, lang), wordText(w::NoConnectNotice, lang));
+}
+
 TEST_F(AccountWindowTest, ProfileWithSeparatorsIsWrittenAndReadBack) {
     member(QStringLiteral("Ann"), QStringLiteral("annpass"));
     auto w = open(page_);

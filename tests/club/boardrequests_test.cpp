@@ -102,6 +102,32 @@ TEST_F(BoardRequests, AFreeTextTravelsWithUnderscoresAndAnEmptyMarkStays) {
     EXPECT_EQ(top[1].R10, "#");
 }
 
+// A guest city with a space goes out the way the club takes it ("_" for
+// the space), and the own entries are read back under the same city.
+TEST_F(BoardRequests, AGuestCityWithASpaceIsTakenAndReadBack) {
+    for (int board : {25, 125}) {
+        SCOPED_TRACE(board);
+        const Result<qint64> placed = write(guestEntry(board, "Ann", "New York", 30));
+        ASSERT_TRUE(placed.ok);
+        EXPECT_EQ(placed.value, 1);
+        const Result<BoardEntries> mine = own(board, "Ann", "New York");
+        ASSERT_TRUE(mine.ok);
+        EXPECT_EQ(mine.value[0].Score, 30);
+        EXPECT_EQ(recordboard::shownText(mine.value[0].City), "New York");
+    }
+}
+
+// With nobody logged in there is no nickname to ask for: no request goes
+// out, and the answer is an empty table.
+TEST_F(BoardRequests, NoOwnEntriesAreAskedForWithoutANickname) {
+    club_.terminate(); // a request would now fail
+    const Result<BoardEntries> mine = own(325, QString(), QStringLiteral("Oslo"));
+    EXPECT_TRUE(mine.ok);
+    EXPECT_EQ(mine.value.size(), recordboard::emptyEntries(325).size());
+    for (const TFynRecord& e : mine.value)
+        EXPECT_TRUE(e.isEmpty());
+}
+
 TEST_F(BoardRequests, TheClubBoardTakesOnlyAMembersEntryWithThePassword) {
     const QUrl account =
         QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(club_.port()).arg(clubpaths::Account));

@@ -4,11 +4,16 @@
 
 #include "club_test_support.h"
 
+#include "club/client/boardrequests.h"
 #include "club/client/clubclient.h"
 #include "core/clubrequests.h"
 #include "core/cp1251.h"
+#include "core/replycheck.h"
+#include "core/touraccount.h"
 
 #include <QElapsedTimer>
+
+#include <random>
 
 using namespace talvern;
 using namespace talvern::testing;
@@ -477,4 +482,95 @@ TEST(ClubClientDown, ReadTimeOutOnceSetHoldsForTheRun) {
         10000);
     EXPECT_FALSE(r.ok);
     client.setTimeLimitMs(ClubClient::DefaultTimeLimitMs);
+}
+
+// ---- Hostile replies --------------------------------------------------------------
+
+namespace {
+
+QByteArray hostileBytes(int size, unsigned start) {
+    std::mt19937 rng(start);
+    QByteArray out(size, '\0');
+    for (char& c : out)
+        c = static_cast<char>(rng() & 0xFF);
+    return out;
+}
+
+// A record of every list the club sends, with each field in its place; the
+// hostile bodies below are made of such records with fields that break the
+// rules, or of no records at all.
+QByteArray records(const QByteArray& record, int count) {
+    QByteArray out;
+    out.reserve(record.size() * count + 2);
+    for (int i = 0; i < count; ++i)
+        out += "$ " + record + '*';
+    return out;
+}
+
+} // namespace
+
+// Whatever a club answers, the client's answer is a failure ("No Connect")
+// or records that keep the field rules: no nickname, country, address or
+// port that breaks them ever comes out of a reply, so none becomes a
+// request, an address or a file name.
+TEST(HostileReplies, EveryReplyKindIsNoConnectOrRecordsThatKeepTheRules) {
+    const QByteArray longNick(1000, 'A');
+    const struct {
+        const char* name;
+        QByteArray body;
+    } bodies[] = {
+        {"random bytes", hostileBytes(64 * 1024, 3)},
+        {"100,000 records", records("1 Ann Oslo Norway 1-005 W 1000 127.0.0.1 7000", 100000)},
+        {"a 1,000-character nickname", records("1 " + longNick + " Oslo No 1-005 W 1000", 10)},
+        {"a 100 KB field", records("1 Ann " + QByteArray(100 * 1024, 'x') + " 1-005 W 9", 1)},
+        {"nicknames the club never allows", records("1 <b>x</b> Oslo No 1-005 W 1000", 3) +
+                                                records("1 a/b Oslo No 1-005 W 9", 3) +
+                                                records("1 \x01\x02 Oslo No 1-005 W 9", 3)},
+        {"countries that are none", records("1 Ann Oslo No 99999 W 1000", 5)},
+        {"tables to addresses that are none", records("25 Ann 1000 file:///etc/passwd 7000", 3) +
+                                                  records("25 Bob 1000 127.0.0.1 99999", 3) +
+                                                  records("25 Cid x 10.0.0.300 80", 3)},
+    };
+    for (const auto& b : bodies) {
+        SCOPED_TRACE(b.name);
+        ScriptedHttp club;
+        const auto answer = [&] {
+            club.answers = QList<ScriptedHttp::Answer>(4, {"HTTP/1.1 200 OK", b.body});
+        };
+
+        answer();
+        const auto top = await<Result<QList<TFynTop10>>>(
+            [&](QObject* o, auto done) { club::readTopTen(club.url(), o, done); });
+        for (const TFynTop10& t : top.value) {
+            EXPECT_TRUE(replycheck::nickname(t.Nick)) << t.Nick.left(40).toStdString();
+            EXPECT_TRUE(replycheck::countryCode(t.Country));
+        }
+
+        for (int board : {25, 325}) {
+            answer();
+            const auto entries = await<Result<club::BoardEntries>>([&](QObject* o, auto done) {
+                club::readBoard(club.url("/club/topten"), board, o, done);
+            });
+            for (const TFynRecord& e : entries.value)
+                EXPECT_TRUE(e.isEmpty() || replycheck::nickname(e.Nick))
+                    << e.Nick.left(40).toStdString();
+        }
+
+        // The tournament's tables and top ten, read from the same bodies.
+        const tour::TableList tables = tour::readTableList(true, fromCp1251(b.body));
+        for (const tour::TFynTable& t : tables.tables) {
+            if (!t.occupied())
+                continue;
+            EXPECT_TRUE(replycheck::nickname(t.Nick));
+            EXPECT_TRUE(replycheck::ipv4(t.Ip)) << t.Ip.left(40).toStdString();
+            EXPECT_TRUE(replycheck::port(t.Port));
+        }
+        for (const tour::TFynTour& a : tour::readTopAccounts(fromCp1251(b.body)))
+            EXPECT_TRUE(a.Nick == QLatin1String("#") || replycheck::nickname(a.Nick));
+
+        answer();
+        const auto count = await<Result<qint64>>(
+            [&](QObject* o, auto done) { club::countMembers(club.url(), o, done); });
+        EXPECT_TRUE(!count.ok || count.value >= 0);
+    }
 }

@@ -249,6 +249,19 @@ TEST(Board, ProgressPercent) {
         }
     EXPECT_EQ(progressPercent(full, Side1), 100);
     EXPECT_EQ(progressPercent(full, Side2), 100);
+    // Fewer pieces (a loaded position): a corner holding one, five or eight
+    // of them is at most 100.
+    for (int pieces : {1, 5, 8}) {
+        GameBoard few;
+        setupBoard(few);
+        for (int r = kFieldFirst; r <= kFieldLast; ++r)
+            for (int c = kFieldFirst; c <= kFieldLast; ++c)
+                few.at(r, c) = Empty;
+        for (int i = 0; i < pieces; ++i)
+            few.at(3 + i / 3, 3 + i % 3) = Side2;
+        EXPECT_LE(progressPercent(few, Side2), 100) << pieces;
+        EXPECT_GT(progressPercent(few, Side2), 0) << pieces;
+    }
 
     // Independent computation for a mid-game position.
     GameBoard mid = b;

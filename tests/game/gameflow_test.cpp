@@ -254,6 +254,48 @@ TEST(GameFlow, ThePeersClockAndALocalTimeLimit) {
     EXPECT_TRUE(f.player.heard.contains(QStringLiteral("timed out")));
 }
 
+// The world tournament's clocks: the first mover's clock runs from the
+// start on both programs, and the five-minute limit holds whenever the own
+// clock runs, also while the local player answers the peer's draw offer.
+TEST(GameFlow, WorldTournamentClocks) {
+    const int limit = 5 * 60 * 1000;
+    {
+        SCOPED_TRACE("the client: the peer's clock runs from the start");
+        Scripted f({}, true);
+        GameSetup s = setupOf(1, true, GameKind::WorldTournament);
+        s.localTimeLimitMs = limit;
+        f.flow.startGame(s);
+        f.clockMs = 7000;
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return f.flow.opponentClock().elapsedMs() == 7000; }, 3000));
+        EXPECT_EQ(f.flow.localClock().elapsedMs(), 0);
+    }
+    for (GameKind kind : {GameKind::SingleNetwork, GameKind::NetworkTournament}) {
+        SCOPED_TRACE("a network game: the first turn is not timed");
+        Scripted f({}, true);
+        f.flow.startGame(setupOf(1, true, kind));
+        f.clockMs = 7000;
+        QTest::qWait(1200);
+        EXPECT_EQ(f.flow.opponentClock().elapsedMs(), 0);
+    }
+    {
+        SCOPED_TRACE("time runs out while the peer's draw offer is answered");
+        Scripted f({}, true);
+        GameSetup s = setupOf(1, true, GameKind::WorldTournament);
+        s.localTimeLimitMs = limit;
+        f.flow.startGame(s);
+        ASSERT_EQ(f.flow.turn(), 1);
+        f.clockMs = 20000;
+        Q_EMIT f.player.drawOffered(); // in the peer's turn
+        f.clockMs = 20000 + limit;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !f.flow.running(); }, 3000));
+        EXPECT_EQ(f.flow.result(), GameResult::Lost);
+        EXPECT_EQ(f.flow.endReason(), GameEnd::LocalTimeUp);
+        EXPECT_TRUE(f.player.heard.contains(QStringLiteral("timed out")));
+        EXPECT_EQ(f.flow.opponentClock().elapsedMs(), 20000);
+    }
+}
+
 TEST(GameFlow, DrawOffersBothWays) {
     Scripted f({}, true);
     QSignalSpy refused(&f.flow, &GameFlow::drawRefused);

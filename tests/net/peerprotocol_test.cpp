@@ -238,29 +238,73 @@ TEST(PeerProtocol, ChatTextIsPlainText) {
         EXPECT_EQ(chatText(c.afterS), c.shown) << c.afterS.constData();
 }
 
-TEST(PeerProtocol, WhereAMessageWithoutTerminatorEnds) {
+TEST(PeerProtocol, WhereAFrameBeginsAndWhatMayStillBecomeOne) {
     const QByteArray frame = moveFrame({8, 8}, {7, 7});
     const QByteArray clock = clockFrame(5000);
-    const QByteArray twenty = "12345678901234567890";
     const struct {
         QByteArray read;
-        qsizetype minLength, maxLength;
-        qsizetype end;
-    } cases[] = {
-        {"sHello", 2, kChatMessageMax, 6},
-        {"sHello" + frame, 2, kChatMessageMax, 6},
-        {"sHello" + frame + clock + "sNext", 2, kChatMessageMax, 6},
-        {"s" + twenty + "hh12", 2, kChatMessageMax, 21}, // the frame's start is not the chat's
-        {"s" + twenty + "sMore", 2, kChatMessageMax, 21},
-        {"sHi" + QByteArray("hh12"), 2, kChatMessageMax, 7}, // too short to tell: all chat
-        {"s" + frame, 2, kChatMessageMax, 21},               // a chat line that looks like a frame
-        {"s" + frame + clock, 2, kChatMessageMax, 21},       // ... followed by a real frame
-        {"shh1234#### #### ###", 2, kChatMessageMax, 20},
-        {"connect2Annad" + frame, 9, kWelcomeMax, 13},
-        {"connect2Anna   n" + frame + "sHi", 9, kWelcomeMax, 16},
-        {"fyn2515connect1Bo" + frame + frame, 15, kHelloMax, 17},
-        {"fyn2515connect1Bob$1500", 15, kHelloMax, 23},
+        qsizetype from, at;
+    } found[] = {
+        {"sHello" + frame, 2, 6},
+        {"s" + frame, 2, -1},         // a chat line that looks like a frame
+        {"s" + frame + clock, 2, 21}, // ... followed by a real frame
+        {"sHi" + frame.left(19), 2, -1},
+        {"sHihh12a4#### #### ####", 2, -1},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(messageEnd(c.read, c.minLength, c.maxLength), c.end) << c.read.constData();
+    for (const auto& c : found)
+        EXPECT_EQ(frameAfter(c.read, c.from), c.at) << c.read.constData();
+
+    for (const QByteArray& start : {QByteArray("h"), QByteArray("hh"), frame.left(19),
+                                    clock.left(9), drawOfferFrame().left(5)})
+        EXPECT_TRUE(mayBeFrameStart(start)) << start.constData();
+    for (const QByteArray& start : {QByteArray(), QByteArray("hq"), QByteArray("hha"),
+                                    QByteArray("ht0a"), frame, QByteArray("s")})
+        EXPECT_FALSE(mayBeFrameStart(start)) << start.constData();
+}
+
+// The rule for messages without a terminator that arrive glued together.
+TEST(PeerProtocol, AStretchIsCutIntoItsHeadAndTheFewestChatLines) {
+    const QByteArray twenty = "12345678901234567890";
+    const HeadRule chat;
+    const HeadRule hello{15, kHelloMax, &isHello, false};
+    const HeadRule worldHello{15, kHelloMax, &isHello, true};
+    const HeadRule welcome{9, kWelcomeMax, &isWelcome, false};
+    const HeadRule rest{1, 5, nullptr, false};
+    const struct {
+        const char* name;
+        QByteArray stretch;
+        HeadRule rule;
+        std::optional<QList<qsizetype>> cuts; // head end, then line ends
+    } cases[] = {
+        {"one line", "sHello", chat, QList<qsizetype>{0, 6}},
+        {"two lines, the second full", "sHellos" + twenty, chat, QList<qsizetype>{0, 6, 27}},
+        {"three full lines", "s" + twenty + "s" + twenty + "s" + twenty, chat,
+         QList<qsizetype>{0, 21, 42, 63}},
+        {"short lines fit one", "sHisYo", chat, QList<qsizetype>{0, 6}},
+        {"the first as long as it can be", "s" + twenty.left(15) + "sabcsdefgh", chat,
+         QList<qsizetype>{0, 20, 26}},
+        {"an empty line", "s", chat, QList<qsizetype>{0, 1}},
+        {"too long for any cut", "s" + twenty + "x", chat, std::nullopt},
+        {"no chat head", "xs", chat, std::nullopt},
+        {"a hello alone", "fyn2515connect1Bob", hello, QList<qsizetype>{18}},
+        {"a long name, not a chat line", "fyn2515connect1BobsHi", hello, QList<qsizetype>{21}},
+        {"a hello and a full chat line", "fyn2515connect1Bob" + ("s" + twenty), hello,
+         QList<qsizetype>{18, 39}},
+        {"the rating ends before the chat", "fyn2515connect1Bob$1500sHi", worldHello,
+         QList<qsizetype>{23, 26}},
+        {"another version", "fyn2514connect1Bob", hello, std::nullopt},
+        {"a welcome and chat", "connect2Annadsgl hf", welcome, QList<qsizetype>{13, 19}},
+        {"a welcome without its flag", "connect2Anna", welcome, std::nullopt},
+        {"the rest of a line", "lo", rest, QList<qsizetype>{2}},
+        {"the rest of a line and a line", "losNext", rest, QList<qsizetype>{2, 7}},
+        {"more than the rest", "longer", rest, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<StretchCut> cut = cutStretch(c.stretch, c.rule);
+        ASSERT_EQ(cut.has_value(), c.cuts.has_value());
+        if (cut) {
+            EXPECT_EQ(QList<qsizetype>{cut->headEnd} + cut->lineEnds, *c.cuts);
+        }
+    }
 }

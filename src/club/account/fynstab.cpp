@@ -1,5 +1,6 @@
 #include "tabs.h"
 
+#include "core/textcheck.h"
 #include "core/words.h"
 #include "ui/animatedpicture.h"
 #include "ui/attentionwindow.h"
@@ -122,14 +123,20 @@ void FynsTab::startTransfer(const QString& to, qint64 amount) {
         return;
     transferUnderWay_ = true;
     refresh();
-    ctx_.transfer(to, amount, [this](const member::TransferAnswer& a, bool answered) {
+    ctx_.transfer(to, amount, [this, to](const member::TransferAnswer& a, bool answered) {
         transferUnderWay_ = false;
-        showTransferAnswer(a, answered);
+        showTransferAnswer(a, answered, to);
         refresh();
     });
 }
 
-void FynsTab::showTransferAnswer(const member::TransferAnswer& a, bool answered) {
+bool FynsTab::refusedRecipient(const QString& to) const {
+    // The club takes a recipient of Latin letters, digits and signs only.
+    return to == ctx_.member().Nick || textLamp(to, TextKind::Nick) != Lamp::Green;
+}
+
+void FynsTab::showTransferAnswer(const member::TransferAnswer& a, bool answered,
+                                 const QString& to) {
     using A = member::TransferAnswer;
     const Word* word = &w::NoConnectNotice;
     if (answered) {
@@ -141,8 +148,16 @@ void FynsTab::showTransferAnswer(const member::TransferAnswer& a, bool answered)
             word = &w::NoMemberWithNick;
             break;
         case A::NotEnough:
-        case A::BadAmount:
             word = &w::NotEnoughFynsToTransfer;
+            break;
+        case A::BadAmount:
+            // The amount passed the checks here (above 0, within the
+            // balance), so a recipient that cannot be one or the club's
+            // greatest amount refused it.
+            word = refusedRecipient(to) ? &w::NoMemberWithNick : &w::AmountOverClubMaximum;
+            break;
+        case A::TooManyAttempts:
+            word = &w::TooManyAttempts;
             break;
         case A::LogIn:
             word = &w::LoginFailed;

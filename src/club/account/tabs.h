@@ -135,7 +135,8 @@ protected:
 private:
     void transferClicked();
     void startTransfer(const QString& to, qint64 amount);
-    void showTransferAnswer(const member::TransferAnswer& answer, bool answered);
+    void showTransferAnswer(const member::TransferAnswer& answer, bool answered, const QString& to);
+    bool refusedRecipient(const QString& to) const;
     void refreshClicked();
 
     AnimatedPicture* gif_;

@@ -37,8 +37,13 @@ QStringList entryValues(const TFynRecord& e, const QString* pw) {
     QStringList v{QString::number(e.GID), e.Nick};
     if (pw)
         v << *pw;
-    return v + QStringList{e.City,     e.Country, QString::number(e.Score), e.R07,
-                           version(e), e.R09,     freeText(e.R10)};
+    return v + QStringList{recordboard::entryWord(e.City),
+                           e.Country,
+                           QString::number(e.Score),
+                           e.R07,
+                           version(e),
+                           e.R09,
+                           freeText(e.R10)};
 }
 
 void sendEntry(const QUrl& page, Request request, const QStringList& values, QObject* receiver,
@@ -57,7 +62,19 @@ void readBoard(const QUrl& page, int board, QObject* receiver, Done<BoardEntries
 
 void readOwnEntries(const QUrl& page, int board, const QString& nick, const QString& city,
                     QObject* receiver, Done<BoardEntries> done) {
-    sendList(page, Request::ReadOwnEntries, board, {QString::number(board), nick, city}, receiver,
+    if (nick.isEmpty()) {
+        // Nobody to ask for (no member logged in): no entries, and no request.
+        QMetaObject::invokeMethod(
+            receiver,
+            [done, board] {
+                done({recordboard::emptyEntries(board), true});
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    // A city travels as it was written on the board: "_" for a space.
+    sendList(page, Request::ReadOwnEntries, board,
+             {QString::number(board), nick, recordboard::entryWord(city)}, receiver,
              std::move(done));
 }
 

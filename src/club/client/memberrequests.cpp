@@ -116,8 +116,10 @@ void transferFyns(const QUrl& page, const QString& nick, const QString& pw, cons
                   qint64 amount, QObject* receiver, Done<member::TransferAnswer> done) {
     send(page, Request::Transfer, {nick, pw, to, number(amount)}, receiver,
          [done](const ClubReply& r) {
-             const member::TransferAnswer a =
+             member::TransferAnswer a =
                  r.ok ? member::readTransferReply(r.text) : member::TransferAnswer{};
+             if (r.status == 429)
+                 a.code = member::TransferAnswer::TooManyAttempts;
              done(Result<member::TransferAnswer>{a, a.code == member::TransferAnswer::Done});
          });
 }

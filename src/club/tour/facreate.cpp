@@ -15,7 +15,9 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPainter>
+#include <QPushButton>
 #include <QValidator>
 
 namespace talvern {
@@ -194,11 +196,29 @@ void TFAcCreate::countryChosen(int index) {
 }
 
 void TFAcCreate::Button2Click() {
+    createAccount(false);
+}
+
+void TFAcCreate::createAccount(bool replaceStale) {
     if (busy_)
         return;
     busy_ = true;
     enableEntries();
-    tour_.createAccount(this, [this](TourClient::Created c) { created(static_cast<int>(c)); });
+    tour_.createAccount(
+        this, [this](TourClient::Created c) { created(static_cast<int>(c)); }, replaceStale);
+}
+
+// The file is there, but the club said it does not know its account: the
+// player may register afresh, which replaces the file.
+bool TFAcCreate::askToRegisterAgain() {
+    const int l = language_;
+    QMessageBox question(QMessageBox::Question, wordText(w::MyTournamentAccount, l),
+                         wordText(w::RegisterStaleAccountAgain, l),
+                         QMessageBox::Yes | QMessageBox::No, this);
+    question.setObjectName(QStringLiteral("RegisterAgainQuestion"));
+    question.button(QMessageBox::Yes)->setText(wordText(w::Yes, l));
+    question.button(QMessageBox::No)->setText(wordText(w::No, l));
+    return question.exec() == QMessageBox::Yes;
 }
 
 void TFAcCreate::created(int outcome) {
@@ -206,6 +226,12 @@ void TFAcCreate::created(int outcome) {
     const int l = language_;
     switch (static_cast<TourClient::Created>(outcome)) {
     case TourClient::Created::FileExists:
+        if (tour_.staleAccountFile()) {
+            enableEntries();
+            if (askToRegisterAgain())
+                createAccount(true);
+            return;
+        }
         ShowAttention(this, wordText(w::FileWord, l) + QStringLiteral(" \"") +
                                 QLatin1String(kAccountFileName) + QStringLiteral("\" ") +
                                 wordText(w::AlreadyExists, l));

@@ -41,6 +41,8 @@ private:
     void continentChosen(int index);
     void countryChosen(int index);
     void Button2Click();
+    void createAccount(bool replaceStale);
+    bool askToRegisterAgain();
     void created(int outcome);
     void drawLamp(int field);
 

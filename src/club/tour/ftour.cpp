@@ -228,12 +228,35 @@ void TFTour::showTables(bool enabled) {
     });
 }
 
+// As the setup window of the direct game: the interface addresses at once,
+// then the address the club sees (the one a player behind a router
+// publishes), each field with its hint.
 void TFTour::listAddresses() {
-    const QStringList fields = testAddresses_.isEmpty()
-                                   ? ownAddressFields(listInterfaceAddresses(), QString())
-                                   : testAddresses_;
-    for (int i = 0; i < 6; ++i)
+    if (!testAddresses_.isEmpty()) {
+        showAddresses(testAddresses_);
+        return;
+    }
+    const QStringList interfaces = listInterfaceAddresses();
+    showAddresses(ownAddressFields(interfaces, QString()));
+    const QString page = clubConfig().externalAddressUrl;
+    if (page.isEmpty())
+        return;
+    fetchExternalAddress(QUrl(page), this, [this, interfaces](const QString& external) {
+        showAddresses(ownAddressFields(interfaces, external));
+    });
+}
+
+void TFTour::showAddresses(const QStringList& fields) {
+    for (int i = 0; i < 6; ++i) {
         EditIP[i]->setText(fields.value(i));
+        EditIP[i]->setToolTip(QString());
+    }
+    if (fields.size() >= 2 && testAddresses_.isEmpty()) {
+        EditIP[fields.size() - 1]->setToolTip(QStringLiteral("Loop"));
+        EditIP[fields.size() - 2]->setToolTip(clubConfig().externalAddressUrl);
+    }
+    if (chosen_ > fields.size() || fields.value(chosen_ - 1).isEmpty())
+        chosen_ = 1;
     drawChosenAddress();
 }
 
@@ -364,8 +387,13 @@ void TFTour::withdrawTable() {
 // ---- Joining ---------------------------------------------------------------------
 
 void TFTour::joinTable(int n) {
-    if (pending_ || busy_ || !tour_.valid())
+    if (pending_ || busy_)
         return;
+    if (!tour_.valid()) {
+        // "Refresh" shows the occupied tables to a player without an account.
+        ShowAttention(this, wordText(w::CreateTournamentAccountFirst, settings_.Language));
+        return;
+    }
     busy_ = true;
     setLobbyEnabled(false);
     tour_.listTables(this, [this, n](const TableList& list) { joinListed(n, list); });
@@ -467,9 +495,10 @@ void TFTour::ButtonTopClick() {
     top.exec();
 }
 
+// The tables of every occupied table are enabled, with an account or not.
 void TFTour::ButtonUpClick() {
     fillPanel();
-    showTables(tour_.valid());
+    showTables(true);
     listAddresses();
 }
 

@@ -65,6 +65,7 @@ private:
     void fillPanel();
     void showTables(bool enabled);
     void listAddresses();
+    void showAddresses(const QStringList& fields);
     void drawChosenAddress();
     void setLobbyEnabled(bool on);
     void setStatus(const QString& text);

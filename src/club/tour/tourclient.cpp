@@ -40,6 +40,7 @@ void TourClient::readAccount(QObject* receiver, std::function<void(AccountRead)>
     valid_ = false;
     const auto bytes = readSmallFile(accountFilePath());
     const auto local = bytes ? readAccountFile(*bytes) : std::nullopt;
+    lastRead_ = AccountRead::NoLocalAccount;
     if (!local) {
         done(AccountRead::NoLocalAccount);
         return;
@@ -52,6 +53,7 @@ void TourClient::readAccount(QObject* receiver, std::function<void(AccountRead)>
                                     const AccountRead result =
                                         applyAccountReply(r.ok, r.text, account_);
                                     valid_ = result == AccountRead::Valid;
+                                    lastRead_ = result;
                                     if (!valid_) {
                                         account_.Nick.clear();
                                         account_.Key.clear();
@@ -60,12 +62,20 @@ void TourClient::readAccount(QObject* receiver, std::function<void(AccountRead)>
                                 });
 }
 
-void TourClient::createAccount(QObject* receiver, std::function<void(Created)> done) {
+bool TourClient::staleAccountFile() const {
+    return lastRead_ == AccountRead::Unknown && QFile::exists(accountFilePath());
+}
+
+void TourClient::createAccount(QObject* receiver, std::function<void(Created)> done,
+                               bool replaceStale) {
     const QString path = accountFilePath();
+    if (replaceStale && staleAccountFile())
+        QFile::remove(path);
     if (QFile::exists(path)) {
         done(Created::FileExists);
         return;
     }
+    lastRead_ = AccountRead::NoLocalAccount;
     if (!writePrivateFileAtomically(path, accountFileBytes(account_))) {
         done(Created::DiskFailed);
         return;

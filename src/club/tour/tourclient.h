@@ -36,8 +36,12 @@ public:
     void readAccount(QObject* receiver, std::function<void(tour::AccountRead)> done);
 
     // Writes the file, then registers the account. A refusal of the club takes
-    // the file away again, so the player can try once more.
-    void createAccount(QObject* receiver, std::function<void(Created)> done);
+    // the file away again, so the player can try once more. replaceStale:
+    // a file whose account the club said it does not know is replaced.
+    void createAccount(QObject* receiver, std::function<void(Created)> done,
+                       bool replaceStale = false);
+    // The last read found the file, and the club did not know its account.
+    bool staleAccountFile() const;
 
     // The game under way: the rating before it and the peer's.
     void chargeInAdvance(double peerRating);
@@ -70,6 +74,7 @@ private:
     QUrl statPage_;
     tour::TFynTour account_;
     bool valid_ = false;
+    tour::AccountRead lastRead_ = tour::AccountRead::NoLocalAccount;
     bool charged_ = false;
     double savedRating_ = 0;
     double peerRating_ = 0;

@@ -16,7 +16,6 @@ constexpr QByteArrayView kHelloHead = "fyn";
 constexpr QByteArrayView kWelcomeHead = "connect2";
 constexpr qsizetype kHelloMin = 15;
 constexpr qsizetype kWelcomeMin = 9;
-constexpr qsizetype kChatMin = 2;
 
 // True when text may still become something that begins with head.
 bool mayBecome(QByteArrayView text, QByteArrayView head) {
@@ -26,9 +25,12 @@ bool mayBecome(QByteArrayView text, QByteArrayView head) {
 
 } // namespace
 
-PeerLink::PeerLink(QObject* parent) : QObject(parent), welcomeTimer_(new QTimer(this)) {
+PeerLink::PeerLink(QObject* parent)
+    : QObject(parent), welcomeTimer_(new QTimer(this)), flushTimer_(new QTimer(this)) {
     welcomeTimer_->setSingleShot(true);
     connect(welcomeTimer_, &QTimer::timeout, this, &PeerLink::onWelcomeTimeout);
+    flushTimer_->setSingleShot(true);
+    connect(flushTimer_, &QTimer::timeout, this, &PeerLink::onFlush);
 }
 
 PeerLink::~PeerLink() {
@@ -124,6 +126,7 @@ void PeerLink::adopt(QTcpSocket* socket) {
     socket_ = socket;
     pending_.clear();
     greeted_ = inputOver_ = false;
+    restRoom_ = 0;
     // Qt reads no more than this from the system; the rest waits in the kernel.
     socket->setReadBufferSize(kMaxInput);
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
@@ -136,6 +139,8 @@ void PeerLink::adopt(QTcpSocket* socket) {
 void PeerLink::dropSocket(bool graceful) {
     pending_.clear();
     inputOver_ = true;
+    flushTimer_->stop();
+    restRoom_ = 0;
     if (!socket_)
         return;
     QTcpSocket* socket = socket_;
@@ -191,6 +196,8 @@ void PeerLink::onDisconnected() {
         return;
     if (socket_->bytesAvailable() > 0)
         onReadyRead();
+    if (socket_ && !pending_.isEmpty())
+        onFlush(); // nothing more comes: a held stretch is taken as it stands
     if (!socket_)
         return;
     if (role_ == Role::Server && !greeted_) {
@@ -219,50 +226,54 @@ void PeerLink::parseInput() {
 // Takes one message or frame from the front of the input; false when it
 // needs more input or the input is over.
 bool PeerLink::parseOne() {
+    if (!restOpen())
+        restRoom_ = 0;
     switch (pending_.front()) {
     case 'h':
         return takeFrame();
     case 's':
-        return takeChat();
+        return takeStretch(Head::Chat);
     case 'a':
-        return takeAbort();
+        if (restRoom_ == 0 || mayBecome(pending_, kAbort))
+            return takeAbort();
+        return takeRest();
     case 'f':
-        if (role_ == Role::Server)
-            return takeHello();
+        if (role_ == Role::Server && (restRoom_ == 0 || mayBecome(pending_, kHelloHead)))
+            return takeStretch(Head::Hello);
         break;
     case 'c':
-        if (role_ == Role::Client)
-            return takeWelcome();
+        if (role_ == Role::Client && (restRoom_ == 0 || mayBecome(pending_, kWelcomeHead)))
+            return takeStretch(Head::Welcome);
         break;
     default:
         break;
     }
+    if (restRoom_ > 0)
+        return takeRest();
     broken(QStringLiteral("unexpected input"));
     return false;
 }
 
 bool PeerLink::takeFrame() {
-    if (pending_.size() < peer::kFrameLength)
+    if (pending_.size() < peer::kFrameLength) {
+        if (restRoom_ > 0 && (flushing_ || !peer::mayBeFrameStart(pending_)))
+            return takeRest();
+        if (restRoom_ > 0 && !flushTimer_->isActive())
+            flushTimer_->start(kFrameHoldMs);
         return false;
+    }
     const std::optional<peer::Frame> frame = peer::parseFrame(pending_.first(peer::kFrameLength));
+    if (!frame && restRoom_ > 0)
+        return takeRest();
     if (!frame || !greeted_) {
         broken(QStringLiteral("bad frame"));
         return false;
     }
+    restRoom_ = 0;
     pending_.remove(0, peer::kFrameLength);
     Unit unit = Unit::of(Unit::Frame, {}, peer::kFrameLength);
     unit.frame = *frame;
     queue(std::move(unit));
-    return true;
-}
-
-// The rest of the read is the chat line, up to a frame that follows it.
-bool PeerLink::takeChat() {
-    const qsizetype end = messageEnd(kChatMin, peer::kChatMessageMax);
-    const QString text = peer::chatText(QByteArrayView(pending_).sliced(1, end - 1));
-    pending_.remove(0, end);
-    if (!text.isEmpty())
-        queue(Unit::of(Unit::Chat, text, int(end)));
     return true;
 }
 
@@ -273,6 +284,7 @@ bool PeerLink::takeAbort() {
     }
     if (pending_.size() < kAbort.size())
         return false;
+    restRoom_ = 0;
     pending_.remove(0, kAbort.size());
     if (role_ == Role::Server)
         return true; // the server ignores it
@@ -281,52 +293,151 @@ bool PeerLink::takeAbort() {
     return false;
 }
 
-bool PeerLink::takeHello() {
-    if (!mayBecome(pending_, kHelloHead)) {
-        broken(QStringLiteral("unexpected input"));
+bool PeerLink::takeRest() {
+    return takeStretch(restIsChat_ ? Head::RestOfChat : Head::RestOfHead);
+}
+
+peer::HeadRule PeerLink::headRule(Head head) const {
+    peer::HeadRule rule;
+    rule.worldTournament = worldTournament_;
+    switch (head) {
+    case Head::Chat:
+        break;
+    case Head::Hello:
+        rule = {kHelloMin, peer::kHelloMax, &peer::isHello, worldTournament_};
+        break;
+    case Head::Welcome:
+        rule = {kWelcomeMin, peer::kWelcomeMax, &peer::isWelcome, worldTournament_};
+        break;
+    case Head::RestOfChat:
+    case Head::RestOfHead:
+        rule.min = 1;
+        rule.max = restRoom_;
+        break;
+    }
+    return rule;
+}
+
+// Where a frame may begin at the end of the input (at or after from): -1
+// when nowhere.
+qsizetype PeerLink::frameTail(qsizetype from) const {
+    for (qsizetype p = std::max<qsizetype>(from, pending_.size() - peer::kFrameLength + 1);
+         p < pending_.size(); ++p)
+        if (peer::mayBeFrameStart(QByteArrayView(pending_).sliced(p)))
+            return p;
+    return -1;
+}
+
+// A stretch runs up to the first whole frame after it or to the end of the
+// input. One that the input ended may not be whole yet: a hello or welcome
+// waits for the input to settle; when its end may begin a frame, it is cut
+// before that frame if only so it is a message, else it waits for the rest
+// of the frame.
+bool PeerLink::takeStretch(Head head) {
+    const peer::HeadRule rule = headRule(head);
+    if (head == Head::Hello || head == Head::Welcome) {
+        if (!mayBecome(pending_, head == Head::Hello ? kHelloHead : kWelcomeHead)) {
+            broken(QStringLiteral("unexpected input"));
+            return false;
+        }
+        if (pending_.size() < rule.min)
+            return false;
+    }
+    const qsizetype from = std::max<qsizetype>(rule.min, 2);
+    qsizetype end = peer::frameAfter(pending_, from);
+    const bool byFrame = end >= 0;
+    if (!byFrame) {
+        end = pending_.size();
+        if (!flushing_ && (head == Head::Hello || head == Head::Welcome)) {
+            flushTimer_->start(kSettleMs);
+            return false;
+        }
+        const qsizetype tail = frameTail(from);
+        if (tail >= 0) {
+            if (!peer::cutStretch(pending_, rule) &&
+                peer::cutStretch(QByteArrayView(pending_).first(tail), rule)) {
+                end = tail;
+            } else if (!flushing_) {
+                if (!flushTimer_->isActive())
+                    flushTimer_->start(kFrameHoldMs);
+                return false;
+            }
+        }
+    }
+    flushTimer_->stop();
+    const QByteArrayView stretch = QByteArrayView(pending_).first(end);
+    const std::optional<peer::StretchCut> cut = peer::cutStretch(stretch, rule);
+    if (!cut && head == Head::Hello) {
+        // Not a hello of this game or version: ignored, the client waits.
+        pending_.remove(0, end);
+        restRoom_ = 0;
+        return true;
+    }
+    if (!cut) {
+        broken(head == Head::Welcome ? QStringLiteral("bad welcome") : QStringLiteral("bad chat"));
         return false;
     }
-    if (pending_.size() < kHelloMin)
-        return false;
-    const qsizetype end = messageEnd(kHelloMin, peer::kHelloMax);
-    const std::optional<peer::Hello> hello =
-        peer::parseHello(QByteArrayView(pending_).first(end), worldTournament_);
+    queueStretch(head, stretch, *cut);
+    noteRest(head, rule, *cut, !byFrame);
     pending_.remove(0, end);
-    if (!hello)
-        return true; // not for this game or version: ignored
-    greeted_ = true;
-    Unit unit = Unit::of(Unit::Hello, hello->name, int(end));
-    unit.rating = hello->rating;
-    queue(std::move(unit));
     return true;
 }
 
-bool PeerLink::takeWelcome() {
-    if (!mayBecome(pending_, kWelcomeHead)) {
-        broken(QStringLiteral("unexpected input"));
-        return false;
-    }
-    if (pending_.size() < kWelcomeMin)
-        return false;
-    const qsizetype end = messageEnd(kWelcomeMin, peer::kWelcomeMax);
-    const std::optional<peer::Welcome> welcome =
-        peer::parseWelcome(QByteArrayView(pending_).first(end));
-    pending_.remove(0, end);
-    if (!welcome) {
-        broken(QStringLiteral("bad welcome"));
-        return false;
-    }
-    if (greeted_)
-        return true; // a further welcome changes nothing
-    greeted_ = true;
-    Unit unit = Unit::of(Unit::Welcome, welcome->name, int(end));
-    unit.diagonal = welcome->diagonal;
-    queue(std::move(unit));
-    return true;
+// After a stretch that no whole frame ended, the next read may hold the
+// rest of its last message.
+bool PeerLink::restOpen() const {
+    return restRoom_ > 0 && restSince_.isValid() && restSince_.elapsed() < kRestWindowMs;
 }
 
-qsizetype PeerLink::messageEnd(qsizetype minLength, qsizetype maxLength) const {
-    return peer::messageEnd(pending_, minLength, maxLength);
+void PeerLink::noteRest(Head head, const peer::HeadRule& rule, const peer::StretchCut& cut,
+                        bool open) {
+    restRoom_ = 0;
+    if (!open)
+        return;
+    restSince_.start();
+    if (!cut.lineEnds.isEmpty()) {
+        const qsizetype lastStart =
+            cut.lineEnds.size() > 1 ? cut.lineEnds[cut.lineEnds.size() - 2] : cut.headEnd;
+        restRoom_ = peer::kChatMessageMax - (cut.lineEnds.back() - lastStart);
+        restIsChat_ = true;
+    } else if (cut.headEnd > 0) {
+        restRoom_ = rule.max - cut.headEnd;
+        restIsChat_ = head == Head::RestOfChat;
+    }
+}
+
+void PeerLink::queueStretch(Head head, QByteArrayView stretch, const peer::StretchCut& cut) {
+    const QByteArrayView text = stretch.first(cut.headEnd);
+    if (head == Head::Hello) {
+        const std::optional<peer::Hello> hello = peer::parseHello(text, worldTournament_);
+        greeted_ = true;
+        Unit unit = Unit::of(Unit::Hello, hello->name, int(text.size()));
+        unit.rating = hello->rating;
+        queue(std::move(unit));
+    } else if (head == Head::Welcome && !greeted_) {
+        const std::optional<peer::Welcome> welcome = peer::parseWelcome(text);
+        greeted_ = true;
+        Unit unit = Unit::of(Unit::Welcome, welcome->name, int(text.size()));
+        unit.diagonal = welcome->diagonal;
+        queue(std::move(unit));
+    } else if (head == Head::RestOfChat) {
+        const QString line = peer::chatText(text);
+        if (!line.isEmpty())
+            queue(Unit::of(Unit::Chat, line, int(text.size())));
+    }
+    qsizetype start = cut.headEnd;
+    for (qsizetype end : cut.lineEnds) {
+        const QString line = peer::chatText(stretch.sliced(start + 1, end - start - 1));
+        if (!line.isEmpty())
+            queue(Unit::of(Unit::Chat, line, int(end - start)));
+        start = end;
+    }
+}
+
+void PeerLink::onFlush() {
+    flushing_ = true;
+    parseInput();
+    flushing_ = false;
 }
 
 // Input a well-behaved peer never sends. Before its hello the server's

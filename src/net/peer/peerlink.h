@@ -7,10 +7,18 @@
 //
 // TCP keeps no message boundaries: a frame split across reads is finished
 // by the next read and many frames in one read are all delivered, in order.
-// The hello, welcome and chat messages have no terminator: each is what one
-// read holds from its first character on, up to the first whole valid frame
-// after its minimum length or its greatest length, whichever comes first;
-// what follows is handled after it (frames sent right after a chat line, say).
+// The hello, welcome and chat messages have no terminator. What is read from
+// such a message on, up to the first whole valid frame or the end of the
+// input, is one stretch, cut by peer::cutStretch: the message, then any chat
+// lines glued to it, the fewest lines that fit. A stretch is taken when a
+// frame follows it or the input ends, with two waits: a hello or welcome
+// waits until the input has been quiet for kSettleMs (a name cut by the
+// network is not taken half), and a stretch whose end may be the start of a
+// frame waits for the rest of that frame up to kFrameHoldMs. Input that
+// begins with no message right after a stretch is the rest of its last
+// message, cut by the network: more text of that chat line (shown as a line
+// of its own), or the rest of a hello or welcome (dropped), within the
+// message's greatest length.
 //
 // Every input is bounded and checked; anything a well-behaved peer never
 // sends (garbage, a frame that does not parse, more than a few kilobytes
@@ -26,6 +34,7 @@
 #include "core/peerprotocol.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -48,6 +57,10 @@ public:
     // At most this much unhandled input (one read, the rest of an unfinished
     // frame and what waits for delivery together); more closes the connection.
     static constexpr int kMaxInput = 4096;
+    static constexpr int kSettleMs = 100;
+    static constexpr int kFrameHoldMs = 500;
+    // How long after a stretch the rest of its last message may still come.
+    static constexpr int kRestWindowMs = 3000;
 
     explicit PeerLink(QObject* parent = nullptr);
     ~PeerLink() override;
@@ -138,12 +151,18 @@ private:
     void onWelcomeTimeout();
     void parseInput();
     bool parseOne();
+    // What a stretch of input begins with.
+    enum class Head { Chat, Hello, Welcome, RestOfChat, RestOfHead };
     bool takeFrame();
-    bool takeChat();
     bool takeAbort();
-    bool takeHello();
-    bool takeWelcome();
-    qsizetype messageEnd(qsizetype minLength, qsizetype maxLength) const;
+    bool takeStretch(Head head);
+    bool takeRest();
+    qsizetype frameTail(qsizetype from) const;
+    void noteRest(Head head, const peer::HeadRule& rule, const peer::StretchCut& cut, bool open);
+    void queueStretch(Head head, QByteArrayView stretch, const peer::StretchCut& cut);
+    peer::HeadRule headRule(Head head) const;
+    void onFlush();
+    bool restOpen() const;
     void broken(const QString& why);
     void queue(Unit unit);
     void scheduleDelivery();
@@ -168,6 +187,13 @@ private:
     QTcpServer* server_ = nullptr;
     QPointer<QTcpSocket> socket_;
     QTimer* welcomeTimer_ = nullptr;
+    QTimer* flushTimer_ = nullptr; // ends the wait of a held stretch
+    bool flushing_ = false;        // a held stretch is taken as it stands
+    // After a stretch that the input ended: how much more of its last
+    // message may still come, and whether that is chat text.
+    qsizetype restRoom_ = 0;
+    bool restIsChat_ = false;
+    QElapsedTimer restSince_;
     QByteArray pending_; // read but not yet taken: an unfinished frame or message
     std::deque<Unit> units_;
     int queuedBytes_ = 0;
