@@ -57,7 +57,9 @@ private:
     using AuthResult = std::variant<Member, Reply>;
     bool mayCreateMember(const QString& address);
     bool mayWriteEntry(const QString& address);
+    bool mayChat(const QString& address);
     AuthResult authenticate(const Request& r);
+    bool passwordMatches(const QString& nick, const QString& pw, const QString& address);
     bool tournamentKeyOk(const QString& nick, const QString& key);
 
     // Account page.
@@ -100,6 +102,10 @@ private:
     std::unique_ptr<LoginGuard> guard_;
     std::unique_ptr<CountTable> creations_;   // new members per address
     std::unique_ptr<CountTable> boardWrites_; // board entries per address
+    std::unique_ptr<CountTable> checks_;      // password checks per account and address
+    std::unique_ptr<CountTable> chatLines_, chatShare_; // chat lines per address
+    std::unique_ptr<CountTable> gameReports_, launchReports_; // world reports per address
+    PasswordProofs proofs_;
 };
 
 } // namespace talvern::club
