@@ -35,3 +35,6 @@ for mix in login create; do
 done
 echo "members in the club afterwards: $(sqlite3 "$WORK/club.sqlite" 'SELECT COUNT(*) FROM members' 2>/dev/null || echo '?')"
 echo "resident memory of the server: $(ps -o rss= -p "$SERVER_PID" | awk '{printf "%.0f MB", $1/1024}')"
+
+# Scores, chat, fair password checks and locks: one fresh server per class.
+python3 bench/club_scores.py --server "$SERVER" --seconds "$SECONDS_PER_RUN"

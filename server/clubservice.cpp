@@ -220,7 +220,7 @@ ClubService::ClubService(Repository& repo, const ClubConfig& config)
       chatLines_(countTable(repo, QStringLiteral("chat-lines"),
                             rate(config.chatBurst, config.chatSeconds), config.loginTableSize)),
       chatShare_(countTable(repo, QStringLiteral("chat-share"),
-                            FailureRule{config.chatLinesPerMinute, 0, 0, 0, 60000},
+                            FailureRule{std::max(config.chatLinesPerMinute, 1), 0, 0, 0, 60000},
                             config.loginTableSize)),
       gameReports_(countTable(repo, QStringLiteral("game-reports"),
                               rate(5, config.gameReportSeconds), config.loginTableSize)),
@@ -303,9 +303,10 @@ bool ClubService::mayWriteEntry(const QString& address) {
 // the lines the chat shows within any minute.
 bool ClubService::mayChat(const QString& address) {
     const auto now = CountTable::Clock::now();
-    if (chatShare_->locked(address, now) || !chatLines_->take(address, now))
+    const bool share = config_.chatLinesPerMinute > 0;
+    if ((share && chatShare_->locked(address, now)) || !chatLines_->take(address, now))
         return false;
-    return chatShare_->take(address, now);
+    return !share || chatShare_->take(address, now);
 }
 
 namespace {

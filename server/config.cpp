@@ -128,7 +128,7 @@ std::optional<ClubConfig> ClubConfig::load(const QString& file, QString* error) 
     r.number("limits/game_seconds", c.gameSeconds, 0, 3600);
     r.number("limits/chat_seconds", c.chatSeconds, 0, 3600);
     r.number("limits/chat_burst", c.chatBurst, 1, 1000);
-    r.number("limits/chat_lines_per_minute", c.chatLinesPerMinute, 1, 3);
+    r.number("limits/chat_lines_per_minute", c.chatLinesPerMinute, 0, 3);
     r.number("limits/game_report_seconds", c.gameReportSeconds, 0, 3600);
     r.number("limits/launch_report_seconds", c.launchReportSeconds, 0, 86400);
     r.number("boards/chat", c.chatBoard, 1, 100000);

@@ -65,7 +65,7 @@ struct ClubConfig {
     int gameSeconds = 15;
     // The chat, per address: one line per chat_seconds after a burst of
     // chat_burst, and at most chat_lines_per_minute in any minute (a third of
-    // the ten lines the chat shows).
+    // the ten lines the chat shows; 0: no such bound). 0 seconds: no limit.
     int chatSeconds = 15;
     int chatBurst = 2;
     int chatLinesPerMinute = 3;

@@ -372,10 +372,7 @@ TEST(SafetyPostgres, TwoProcessesServeOneClub) {
             "ok");
     };
     ASSERT_TRUE(create(a, "Payer"));
-    ASSERT_TRUE(hasMarker(b.send(Request::WriteStats, {"Payer", "secret1", "0", "0", "10", "5", "5",
-                                                       "0", "0", "0", "0", "0", "0", "0", "0", "#"})
-                              .text,
-                          "ok"));
+    a.seedStatistics("Payer", {0, 10, 5, 5, 0, 0, 0, 0, 0, 0, 0, 0}, 10);
     ASSERT_EQ(numberAfterLastDollar(
                   a.send(Request::WriteMemberEntry,
                          {"325", "Payer", "secret1", "Oslo", "1-001", "10", "M", "4.0", "#", "#"})
@@ -463,11 +460,7 @@ TEST(SafetyPostgres, TwoProcessesCountLimitsTogether) {
 
     // One completed cycle gives one club entry and one award, however many
     // entries race through both servers.
-    ASSERT_TRUE(hasMarker(a.sendFrom("10.0.0.1", Request::WriteStats,
-                                     {"Owner", "secret1", "0", "0", "10", "5", "5", "0", "0", "0",
-                                      "0", "0", "0", "0", "0", "#"})
-                              .text,
-                          "ok"));
+    a.seedStatistics("Owner", {0, 10, 5, 5, 0, 0, 0, 0, 0, 0, 0, 0}, 10);
     std::atomic<int> placed{0};
     atOnce(6, [&](int i) {
         const HttpReply r = both[i % 2]->sendFrom(
