@@ -260,7 +260,8 @@ ClubService::AuthResult ClubService::authenticate(const Request& r) {
     const QString nick = r["nick"];
     const QString pw = r["pw"];
     if (!guard_->allowed(nick, r.remote) ||
-        !checks_->take(pairOf(nick, r.remote), CountTable::Clock::now()))
+        (config_.loginChecksSeconds > 0 &&
+         !checks_->take(pairOf(nick, r.remote), CountTable::Clock::now())))
         return tooMany();
     if (passwordMatches(nick, pw, r.remote)) {
         guard_->succeeded(nick, r.remote);
@@ -304,7 +305,8 @@ bool ClubService::mayWriteEntry(const QString& address) {
 bool ClubService::mayChat(const QString& address) {
     const auto now = CountTable::Clock::now();
     const bool share = config_.chatLinesPerMinute > 0;
-    if ((share && chatShare_->locked(address, now)) || !chatLines_->take(address, now))
+    if ((share && chatShare_->locked(address, now)) ||
+        (config_.chatSeconds > 0 && !chatLines_->take(address, now)))
         return false;
     return !share || chatShare_->take(address, now);
 }
@@ -659,7 +661,8 @@ Reply ClubService::reportStart(const Request& r) {
     const auto unique = check::integer(r["stat2"], 0, 1);
     if (!gid || r["stat1"] != u"1" || !unique)
         return bad();
-    if (!launchReports_->take(r.remote, CountTable::Clock::now()))
+    if (config_.launchReportSeconds > 0 &&
+        !launchReports_->take(r.remote, CountTable::Clock::now()))
         return tooMany();
     repo_.reportStart(*gid, *unique == 1);
     return dollarOk();
@@ -684,7 +687,7 @@ Reply ClubService::reportGame(const Request& r) {
             return bad();
         counters[i] = *v;
     }
-    if (!gameReports_->take(r.remote, CountTable::Clock::now()))
+    if (config_.gameReportSeconds > 0 && !gameReports_->take(r.remote, CountTable::Clock::now()))
         return tooMany();
     repo_.reportGame(*gid, counters);
     return dollarOk();

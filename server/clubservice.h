@@ -100,9 +100,9 @@ private:
     PasswordHasher loginHasher_;  // password checks
     PasswordHasher createHasher_; // new members' hashes: apart, so sign-ups never stall log-ins
     std::unique_ptr<LoginGuard> guard_;
-    std::unique_ptr<CountTable> creations_;   // new members per address
-    std::unique_ptr<CountTable> boardWrites_; // board entries per address
-    std::unique_ptr<CountTable> checks_;      // password checks per account and address
+    std::unique_ptr<CountTable> creations_;             // new members per address
+    std::unique_ptr<CountTable> boardWrites_;           // board entries per address
+    std::unique_ptr<CountTable> checks_;                // password checks per account and address
     std::unique_ptr<CountTable> chatLines_, chatShare_; // chat lines per address
     std::unique_ptr<CountTable> gameReports_, launchReports_; // world reports per address
     PasswordProofs proofs_;

@@ -15,9 +15,9 @@ enum class StatsStep { Refused, GameBegins, GameEnds };
 
 struct StatsJudgement {
     StatsStep step = StatsStep::Refused;
-    bool won = false;           // GameEnds: a win or a draw (a loss may come at any time)
-    RatedGame rated;            // what the database keeps of the game from now on
-    bool tooSoon = false;       // refused because a game cannot be played that fast
+    bool won = false;     // GameEnds: a win or a draw (a loss may come at any time)
+    RatedGame rated;      // what the database keeps of the game from now on
+    bool tooSoon = false; // refused because a game cannot be played that fast
 };
 
 // `written` seen from what is stored, at `now` (milliseconds); a game lasts

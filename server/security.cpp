@@ -16,8 +16,8 @@ PasswordHasher::PasswordHasher(HashStrength strength, int parallel, int waiting)
     char out[crypto_pwhash_STRBYTES];
     unsigned char random[16];
     randombytes_buf(random, sizeof random);
-    if (crypto_pwhash_str_alg(out, reinterpret_cast<const char*>(random), sizeof random, ops_,
-                              mem_, crypto_pwhash_ALG_ARGON2ID13) != 0)
+    if (crypto_pwhash_str_alg(out, reinterpret_cast<const char*>(random), sizeof random, ops_, mem_,
+                              crypto_pwhash_ALG_ARGON2ID13) != 0)
         throw std::runtime_error("password hashing ran out of memory");
     dummyHash_ = QString::fromLatin1(out);
 }
@@ -311,9 +311,8 @@ bool FailureTable::take(const QString& key, Clock::time_point time) {
 // Only a lock needs to outlive the process; counts below it start afresh.
 void FailureTable::keep(const QString& key, const std::optional<FailureCount>& count, qint64 now) {
     if (keep_ && count && FailureRule::locked(*count, now))
-        keep_->changeCount(name_, key, now, [&](const std::optional<FailureCount>&) {
-            return *count;
-        });
+        keep_->changeCount(name_, key, now,
+                           [&](const std::optional<FailureCount>&) { return *count; });
 }
 
 void FailureTable::forget(const QString& key) {
@@ -487,11 +486,10 @@ FailureRule loginRule(int free, const LoginGuard::Limits& l) {
 
 } // namespace
 
-LoginGuard::LoginGuard(const Limits& l, std::function<Clock::time_point()> clock,
-                       Repository* keep)
+LoginGuard::LoginGuard(const Limits& l, std::function<Clock::time_point()> clock, Repository* keep)
     : clock_(std::move(clock)),
-      pairs_(std::make_unique<FailureTable>(loginRule(l.perAccountAndAddress, l), l.tableSize,
-                                            keep, QStringLiteral("login-pair"))),
+      pairs_(std::make_unique<FailureTable>(loginRule(l.perAccountAndAddress, l), l.tableSize, keep,
+                                            QStringLiteral("login-pair"))),
       addresses_(std::make_unique<FailureTable>(loginRule(l.perAddress, l), l.tableSize, keep,
                                                 QStringLiteral("login-address"))),
       accounts_(std::make_unique<FailureTable>(loginRule(l.perAccount, l), l.tableSize, keep,

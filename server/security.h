@@ -42,8 +42,7 @@ struct HashersBusy : std::runtime_error {
 class PasswordHasher {
 public:
     PasswordHasher(HashStrength strength, int parallel, int waiting);
-    QString hash(const QString& password, const QString& address = {},
-                 const QString& account = {});
+    QString hash(const QString& password, const QString& address = {}, const QString& account = {});
     bool verify(const QString& storedHash, const QString& password, const QString& address = {},
                 const QString& account = {});
     // As long as a verify against a real hash, always false: for a nickname

@@ -876,8 +876,8 @@ GameStats statsFrom(const Row& r) {
 // The counters a rated game changes, in one text ("" for none).
 QString countersText(const GameStats& s) {
     QStringList out;
-    for (qint64 v : {s.best, s.kon, s.win, s.won, s.nih, s.sco, s.konL, s.winL, s.wonL, s.nihL,
-                     s.scoL})
+    for (qint64 v :
+         {s.best, s.kon, s.win, s.won, s.nih, s.sco, s.konL, s.winL, s.wonL, s.nihL, s.scoL})
         out << QString::number(v);
     return out.join(u' ');
 }
@@ -930,7 +930,7 @@ bool SqlRepository::writeStats(qint64 memberId, const QString& game, const GameS
     const double rating = memberRating(s.sco, s.kon);
     bool written = false;
     inTransaction(Access::Write, [&](Connection& c) {
-        QVariantList binds{rating, s.best, s.kon, s.win, s.won, s.nih, s.sco, s.konL,
+        QVariantList binds{rating, s.best, s.kon,  s.win,  s.won, s.nih, s.sco,    s.konL,
                            s.winL, s.wonL, s.nihL, s.scoL, s.r1,  s.r2,  memberId, game};
         binds << counterBinds(seen);
         written = c.runList("UPDATE member_stats SET rating = ?, best = ?, kon = ?, win = ?,"
@@ -1658,7 +1658,7 @@ void SqlRepository::forgetCount(const QString& table, const QString& key) {
 }
 
 QList<std::pair<QString, FailureCount>> SqlRepository::lockedCounts(const QString& table,
-                                                                   qint64 now, int limit) {
+                                                                    qint64 now, int limit) {
     QList<std::pair<QString, FailureCount>> out;
     inTransaction(Access::Read, [&](Connection& c) {
         out.clear();

@@ -106,8 +106,9 @@ TFynGame statisticsOn(ClubProcess& club) {
 
 struct Club {
     int port = freePort();
-    ClubProcess process{Db::Sqlite, clubConfigOn(port) + QStringLiteral("[limits]\ngame_seconds=%1\n")
-                                                            .arg(GameSeconds)};
+    ClubProcess process{Db::Sqlite,
+                        clubConfigOn(port) +
+                            QStringLiteral("[limits]\ngame_seconds=%1\n").arg(GameSeconds)};
 
     bool start() {
         if (!process.start())

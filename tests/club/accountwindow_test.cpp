@@ -224,8 +224,7 @@ TEST_F(AccountWindowTest, TopTenAndTheChairmansRowsAct) {
     } rated[] = {{"Bob", 10, 9}, {"Chen", 10, 3}, {"Dan", 0, 0}};
     for (const auto& r : rated) {
         member(QLatin1String(r.nick), QStringLiteral("secret"));
-        club_.seedStatistics(QLatin1String(r.nick),
-                             {0, r.kon, 0, 0, 0, r.sco, 0, 0, 0, 0, 0, 0});
+        club_.seedStatistics(QLatin1String(r.nick), {0, r.kon, 0, 0, 0, r.sco, 0, 0, 0, 0, 0, 0});
     }
     TInfo14 info;
     info.Name1 = QStringLiteral("Bobby");

@@ -84,9 +84,8 @@ protected:
     // Statistics with `cycles` complete cycles of ten games, the last one
     // scoring `score`: that many club entries on board 325.
     bool completeCycles(const Member& m, int cycles, int score = 10) {
-        club->seedStatistics(m.nick,
-                             {0, 10 * cycles, 5 * cycles, 5 * cycles, 0, 0, 0, 0, 0, 0, 0, 0},
-                             score);
+        club->seedStatistics(
+            m.nick, {0, 10 * cycles, 5 * cycles, 5 * cycles, 0, 0, 0, 0, 0, 0, 0, 0}, score);
         return true;
     }
     bool writeStats(const Member& m, const std::array<qint64, 12>& v, double rating) {
@@ -549,7 +548,7 @@ TEST_P(Club, RecordBoardPlacesOwnEntriesAndCounts) {
 }
 
 TEST_P(Club, ChatNumbersComeFromTheServerNewestFirst) {
-    start("[limits]\nchat_keep=10\n");
+    start("[limits]\nchat_keep=10\nchat_seconds=0\nchat_lines_per_minute=0\n");
     EXPECT_TRUE(board(100).isEmpty());
     EXPECT_EQ(writeEntry(100, "Ann", "Oslo", 77, {}, "Hello_all!"), 1);
     EXPECT_EQ(writeEntry(100, QString::fromUtf8("Борис"), "Rome", 77, {}, "Hi_(again)"), 1);

@@ -93,9 +93,9 @@ TEST(FailureTable, AWindowHoldsAtMostItsCountInAnyMinute) {
     const struct {
         int second;
         bool taken;
-    } steps[] = {{0, true},   {1, true},   {2, true},   {3, false},  {59, false}, {60, true},
-                 {61, true},  {61, false}, {62, true},  {100, false}, {121, true}, {200, true},
-                 {201, true}, {202, true}, {203, false}};
+    } steps[] = {{0, true},   {1, true},   {2, true},   {3, false},  {59, false},
+                 {60, true},  {61, true},  {61, false}, {62, true},  {100, false},
+                 {121, true}, {200, true}, {201, true}, {202, true}, {203, false}};
     for (const auto& s : steps)
         EXPECT_EQ(t.take("k", T0 + std::chrono::seconds(s.second)), s.taken) << s.second;
 }

@@ -341,7 +341,8 @@ TEST(SafetyPostgres, TwoProcessesServeOneClub) {
     if (skipWithoutPostgres(Db::Postgres))
         GTEST_SKIP() << "no PostgreSQL test server";
     const QString config = FastHashes + "[members]\nper_address=1000\n"
-                                        "[boards]\nwrites_per_address=1000000\n";
+                                        "[boards]\nwrites_per_address=1000000\n"
+                                        "[limits]\nchat_seconds=0\nchat_lines_per_minute=0\n";
     ClubProcess a(Db::Postgres, config), b(Db::Postgres, config);
     ASSERT_TRUE(a.start()) << a.log().toStdString();
     b.useDatabaseOf(a);
@@ -477,11 +478,11 @@ TEST(SafetyPostgres, TwoProcessesCountLimitsTogether) {
     atOnce(10, [&](int i) {
         const HttpReply r = both[i % 2]->sendFrom(
             "10.0.0.7", Request::WriteEntry,
-            {"100", "Ann", "Oslo", "1-001", "0", "M", "4.0", "#", QStringLiteral("w%1").arg(i)});
+            {"25", "Ann", "Oslo", "1-001", "0", "M", "4.0", "#", QStringLiteral("w%1").arg(i)});
         written += r.status == 200;
     });
     EXPECT_EQ(written, 6);
-    EXPECT_EQ(a.query("SELECT COUNT(*) FROM entries WHERE board = 100").toInt(), 6);
+    EXPECT_EQ(a.query("SELECT COUNT(*) FROM entries WHERE board = 25").toInt(), 6);
 }
 
 // ---- Metrics --------------------------------------------------------------------------

@@ -85,9 +85,8 @@ protected:
     }
     qint64 entry(const QString& nick, int score) {
         return numberAfterLastDollar(
-            club->send(Request::WriteMemberEntry,
-                       {"325", nick, "secret1", "Oslo", "1-030", QString::number(score), "M",
-                        "4.0", "#", "#"})
+            club->send(Request::WriteMemberEntry, {"325", nick, "secret1", "Oslo", "1-030",
+                                                   QString::number(score), "M", "4.0", "#", "#"})
                 .text);
     }
 };
@@ -242,7 +241,8 @@ TEST_P(Scores, LocksSurviveARestart) {
     start("[limits]\nlogin_failures_per_address=3\nlogin_first_delay_seconds=600\n");
     createMember("Owner");
     for (int i = 0; i < 3; ++i)
-        club->sendFrom("10.0.0.66", Request::ReadMember, {QStringLiteral("Nobody%1").arg(i), "x1x1"});
+        club->sendFrom("10.0.0.66", Request::ReadMember,
+                       {QStringLiteral("Nobody%1").arg(i), "x1x1"});
     EXPECT_EQ(club->sendFrom("10.0.0.66", Request::ReadMember, {"Owner", "secret1"}).status, 429);
     ASSERT_EQ(club->terminate(), 0);
     ASSERT_TRUE(club->start()) << club->log().toStdString();
@@ -259,10 +259,10 @@ namespace {
 class Flood : public Scores {
 protected:
     qint64 say(const QString& from, const QString& nick, int number) {
-        const HttpReply r = club->sendFrom(
-            from, Request::WriteEntry,
-            {"100", nick, "Oslo", "1-030", QString::number(number), "M", "4.0", "12:00_1/1_T",
-             QStringLiteral("line_%1").arg(number)});
+        const HttpReply r =
+            club->sendFrom(from, Request::WriteEntry,
+                           {"100", nick, "Oslo", "1-030", QString::number(number), "M", "4.0",
+                            "12:00_1/1_T", QStringLiteral("line_%1").arg(number)});
         return r.status == 429 ? -429 : numberAfterLastDollar(r.text);
     }
 };
@@ -333,15 +333,15 @@ TEST(FairChecks, ACorrectLogInLoopLeavesRoomForOthers) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ClubProcess club(Db::Sqlite, QStringLiteral("[server]\ntrust_forwarded_for=true\n") +
-                                         c.config);
+        ClubProcess club(Db::Sqlite,
+                         QStringLiteral("[server]\ntrust_forwarded_for=true\n") + c.config);
         ASSERT_TRUE(club.start()) << club.log().toStdString();
         for (const char* nick : {"Looper", "Bystander"})
-            ASSERT_TRUE(hasMarker(club.send(Request::CreateMember,
-                                            {nick, "secret1", "Oslo", "Sweden", "1-030", "M",
-                                             "a@b.se", "1", "x", "x", "x", "0", "0", "0"})
-                                      .text,
-                                  "ok"));
+            ASSERT_TRUE(hasMarker(
+                club.send(Request::CreateMember, {nick, "secret1", "Oslo", "Sweden", "1-030", "M",
+                                                  "a@b.se", "1", "x", "x", "x", "0", "0", "0"})
+                    .text,
+                "ok"));
         std::atomic<bool> stop{false};
         std::atomic<int> loops{0};
         std::vector<std::thread> loopers;
@@ -354,8 +354,8 @@ TEST(FairChecks, ACorrectLogInLoopLeavesRoomForOthers) {
             });
         int bystander = 0;
         for (int i = 0; i < 12; ++i) {
-            const HttpReply r = club.sendFrom("10.0.0.6", Request::ReadMember,
-                                              {"Bystander", "secret1"});
+            const HttpReply r =
+                club.sendFrom("10.0.0.6", Request::ReadMember, {"Bystander", "secret1"});
             bystander += r.status == 200 && !hasMarker(r.text, "no");
         }
         stop = true;
