@@ -9,6 +9,8 @@ configured to trust it, as behind a proxy). One line per attack class:
 
   login-loop     8 clients logging in correctly in a loop from one address;
                  a bystander logs in 48 times from another
+  login-loop-hashed  the same with every check hashed (no proofs kept, no
+                 limit on correct checks): the fair share alone
   tour-repeat    tournament updates that send the same game count again,
                  each 31 above the last rating
   stats-billion  one statistics write with a billion games
@@ -256,6 +258,8 @@ def timing(club, seconds):
 
 ATTACKS = [
     ("login-loop", login_loop, ""),
+    ("login-loop-hashed", login_loop,
+     "[security]\nproof_seconds=0\n[limits]\nlogin_checks_burst=100000\n"),
     ("tour-repeat", tour_repeat, ""),
     ("stats-billion", stats_billion, ""),
     ("chat-flood", chat_flood, ""),

@@ -263,28 +263,29 @@ ClubService::AuthResult ClubService::authenticate(const Request& r) {
         (config_.loginChecksSeconds > 0 &&
          !checks_->take(pairOf(nick, r.remote), CountTable::Clock::now())))
         return tooMany();
-    if (passwordMatches(nick, pw, r.remote)) {
+    if (auto member = memberWithPassword(nick, pw, r.remote)) {
         guard_->succeeded(nick, r.remote);
-        return *repo_.findMember(nick);
+        return *member;
     }
     guard_->failed(nick, r.remote);
     return no();
 }
 
-bool ClubService::passwordMatches(const QString& nick, const QString& pw, const QString& address) {
+std::optional<Member> ClubService::memberWithPassword(const QString& nick, const QString& pw,
+                                                      const QString& address) {
     if (!check::nickname(nick, false) || !check::password(pw))
-        return false; // no member has such a nickname or password
-    const auto member = repo_.findMember(nick);
+        return std::nullopt; // no member has such a nickname or password
+    auto member = repo_.findMember(nick);
     if (!member) {
         loginHasher_.verifyNothing(pw, address);
-        return false;
+        return std::nullopt;
     }
     if (proofs_.proven(nick, member->pwHash, pw))
-        return true;
+        return member;
     if (!loginHasher_.verify(member->pwHash, pw, address, nick))
-        return false;
+        return std::nullopt;
     proofs_.remember(nick, member->pwHash, pw);
-    return true;
+    return member;
 }
 
 // Every attempt that reaches the hash counts, taken or not: past the free

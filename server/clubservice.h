@@ -59,7 +59,9 @@ private:
     bool mayWriteEntry(const QString& address);
     bool mayChat(const QString& address);
     AuthResult authenticate(const Request& r);
-    bool passwordMatches(const QString& nick, const QString& pw, const QString& address);
+    // The member when the password is his (unknown nicknames cost a hash too).
+    std::optional<Member> memberWithPassword(const QString& nick, const QString& pw,
+                                             const QString& address);
     bool tournamentKeyOk(const QString& nick, const QString& key);
 
     // Account page.
