@@ -284,29 +284,23 @@ QVariant ClubProcess::query(const QString& sql, const QVariantList& binds) {
 
 void ClubProcess::seedStatistics(const QString& nick, const std::array<qint64, 12>& v,
                                  qint64 cycleScore) {
+    // Through the repository, so that what the club keeps in step with its
+    // statistics (ranks, counts) follows.
+    club::SqlRepository repo(addressOf(database_), club::OpenMode::Existing);
     const QString game = QLatin1String(clubrequests::GameIdentifier);
-    const QVariant id = query(QStringLiteral("SELECT id FROM members WHERE nick = ?"), {nick});
-    if (!id.isValid())
+    const auto member = repo.findMember(nick);
+    if (!member)
         throw std::invalid_argument("no such member: " + nick.toStdString());
-    const qint64 kon = v[1], sco = v[5];
-    const double rating = kon > 0 ? double(sco) / double(kon) + double(kon) / 1000.0 : 0.0;
-    QVariantList binds{id, game, rating};
-    for (qint64 x : v)
-        binds << x;
-    query(QStringLiteral("INSERT INTO member_stats (member_id, game, rating, best, kon, win, won,"
-                         " nih, sco, konl, winl, wonl, nihl, scol, r1, r2)"
-                         " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '#')"
-                         " ON CONFLICT (member_id, game) DO UPDATE SET rating = excluded.rating,"
-                         " best = excluded.best, kon = excluded.kon, win = excluded.win,"
-                         " won = excluded.won, nih = excluded.nih, sco = excluded.sco,"
-                         " konl = excluded.konl, winl = excluded.winl, wonl = excluded.wonl,"
-                         " nihl = excluded.nihl, scol = excluded.scol, r1 = excluded.r1"),
-          binds);
-    query(QStringLiteral("INSERT INTO rated_games (member_id, game, began_ms, open,"
-                         " before_counters, cycles, cycle_score) VALUES (?, ?, 0, 0, '', ?, ?)"
-                         " ON CONFLICT (member_id, game) DO UPDATE SET open = 0,"
-                         " cycles = excluded.cycles, cycle_score = excluded.cycle_score"),
-          {id, game, kon / 10, cycleScore});
+    club::GameStats s;
+    qint64* fields[] = {&s.best, &s.kon,  &s.win,  &s.won,  &s.nih,  &s.sco,
+                        &s.konL, &s.winL, &s.wonL, &s.nihL, &s.scoL, &s.r1};
+    for (int i = 0; i < 12; ++i)
+        *fields[i] = v[size_t(i)];
+    club::RatedGame rated;
+    rated.cycles = s.kon / 10;
+    rated.cycleScore = cycleScore;
+    if (!repo.writeStats(member->id, game, repo.readStats(member->id, game), s, rated))
+        throw std::runtime_error("the statistics changed while they were seeded");
 }
 
 } // namespace talvern::testing
