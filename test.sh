@@ -10,3 +10,10 @@ source scripts/test-services.sh
 start_test_services "$BUILD_DIR"
 trap 'stop_test_services' EXIT
 ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel "$(nproc)" --timeout 600
+stop_test_services
+trap - EXIT
+# The club server and its tests again with AddressSanitizer and
+# UndefinedBehaviorSanitizer (server targets only, in a build folder of its
+# own). The ThreadSanitizer run (`scripts/sanitizer-tests.sh build tsan`) joins
+# this step once it has been seen to pass.
+bash scripts/sanitizer-tests.sh "$BUILD_DIR" asan

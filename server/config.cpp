@@ -86,6 +86,9 @@ std::optional<ClubConfig> ClubConfig::load(const QString& file, QString* error) 
     r.number("server/write_timeout_seconds", c.writeTimeoutSeconds, 1, 300);
     r.number("server/idle_timeout_seconds", c.idleTimeoutSeconds, 1, 300);
     r.number("server/max_connections", c.maxConnections, 1, 100000);
+    r.number("server/max_connections_per_address", c.maxConnectionsPerAddress, 1, 100000);
+    r.number("server/downloads_at_once", c.downloadsAtOnce, 1, 10000);
+    r.number("server/download_min_rate", c.downloadMinRate, 1024, qint64(1) << 40);
     r.number("server/header_max_bytes", c.headerMaxBytes, 1024, 1024 * 1024);
     r.number("server/header_max_lines", c.headerMaxLines, 8, 10000);
     r.flag("server/trust_forwarded_for", c.trustForwardedFor);

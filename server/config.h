@@ -18,10 +18,13 @@ struct ClubConfig {
     QString publicUrl = QStringLiteral("http://127.0.0.1:8470"); // base of handed-out addresses
     int threads = 32;
     int readTimeoutSeconds = 10;
-    int writeTimeoutSeconds = 10;
+    int writeTimeoutSeconds = 10; // plain HTTP: a whole reply, from ready to its last byte
     // Plain HTTP connections wait in the gate, not on workers (gate.h).
     int idleTimeoutSeconds = 5;
     int maxConnections = 512;
+    int maxConnectionsPerAddress = 128; // not applied with trustForwardedFor (the proxy's job)
+    int downloadsAtOnce = 16;
+    qint64 downloadMinRate = 64 * 1024; // bytes per second a download may take, on average
     int headerMaxBytes = 16 * 1024;
     int headerMaxLines = 64;
     int dbConnections = 0;          // PostgreSQL sessions of this process (0: by the machine)

@@ -8,46 +8,96 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <poll.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
+#include <sys/sendfile.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace talvern::club {
 
 using Clock = std::chrono::steady_clock;
 
-struct ConnectionGate::Connection {
-    int fd = -1;
-    QByteArray buffer;        // bytes read and not yet served
-    qsizetype requestEnd = 0; // set when a complete request is at the buffer's start
-    Clock::time_point idleSince, requestStart;
-    bool partial = false;   // part of a request has arrived
-    bool continued = false; // "100 Continue" sent for the request being read
-    bool dead = false;
-    int served = 0;
+// What a worker hands back: the reply in memory, then a file (a download).
+struct Reply {
+    QByteArray bytes;
+    qsizetype sent = 0;
+    FileBody file;
+    bool closeAfter = false;
 };
+
+struct ConnectionGate::Connection {
+    enum class State {
+        Reading,    // event thread: reading a request (or waiting for one)
+        WithWorker, // a worker: from the queue until it hands the reply back
+        Writing,    // event thread: sending the reply
+        Closed,     // event thread: freed at the end of this round
+    };
+    std::uint64_t id = 0;
+    int fd = -1;
+    std::string address; // the key of the per-address count
+    State state = State::Reading;
+    // Event thread only.
+    QByteArray buffer; // bytes read and not yet handed to a worker
+    Clock::time_point idleSince, requestStart, writeDeadline;
+    bool partial = false;    // part of a request has arrived
+    bool continued = false;  // "100 Continue" sent for the request being read
+    bool peerClosed = false; // the client has sent its last byte
+    int served = 0;
+    // Handed to the worker with the request and back with the reply.
+    QByteArray request;
+    bool last = false; // the reply closes the connection
+    Reply reply;
+};
+
+FileBody::FileBody(int fd, qint64 offset, qint64 length, std::shared_ptr<void> hold)
+    : fd(fd), offset(offset), length(length), hold(std::move(hold)) {}
+
+FileBody::FileBody(FileBody&& other) noexcept
+    : fd(std::exchange(other.fd, -1)), offset(other.offset), length(other.length),
+      hold(std::move(other.hold)) {}
+
+FileBody& FileBody::operator=(FileBody&& other) noexcept {
+    if (this != &other) {
+        reset();
+        fd = std::exchange(other.fd, -1);
+        offset = other.offset;
+        length = other.length;
+        hold = std::move(other.hold);
+    }
+    return *this;
+}
+
+FileBody::~FileBody() {
+    reset();
+}
+
+void FileBody::reset() {
+    if (fd >= 0)
+        ::close(fd);
+    fd = -1;
+    length = 0;
+    hold.reset();
+}
 
 namespace {
 
 // ---- The library's view of one buffered request ---------------------------------
 
 // Reads come from the request the gate has read (exactly that request, so
-// nothing of a pipelined next one is consumed); writes go to the socket.
+// nothing of a pipelined next one is consumed); writes go to the reply in
+// memory, which the event thread sends. A worker never waits for a client.
 class BufferedStream final : public httplib::Stream {
 public:
-    BufferedStream(int fd, const QByteArray& request, std::chrono::milliseconds writeTimeout)
-        : fd_(fd), request_(request), writeTimeout_(writeTimeout) {}
+    BufferedStream(int fd, const QByteArray& request, Reply& reply)
+        : fd_(fd), request_(request), reply_(reply) {}
 
     bool is_readable() const override { return at_ < request_.size(); }
-    bool is_writable() const override {
-        pollfd p{fd_, POLLOUT, 0};
-        return ::poll(&p, 1, int(writeTimeout_.count())) > 0 && (p.revents & POLLOUT);
-    }
+    bool is_writable() const override { return true; }
     ssize_t read(char* ptr, size_t size) override {
         const qsizetype n = std::min<qsizetype>(qsizetype(size), request_.size() - at_);
         if (n <= 0)
@@ -56,19 +106,9 @@ public:
         at_ += n;
         return n;
     }
+    // The head, and the body when it is not a file (which follows them).
     ssize_t write(const char* ptr, size_t size) override {
-        size_t done = 0;
-        while (done < size) {
-            const ssize_t n = ::send(fd_, ptr + done, size - done, MSG_NOSIGNAL);
-            if (n > 0) {
-                done += size_t(n);
-            } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
-                if (!is_writable())
-                    return -1;
-            } else {
-                return -1;
-            }
-        }
+        reply_.bytes.append(ptr, qsizetype(size));
         return ssize_t(size);
     }
     void get_remote_ip_and_port(std::string& ip, int& port) const override {
@@ -78,6 +118,8 @@ public:
         address(::getsockname, ip, port);
     }
     socket_t socket() const override { return fd_; }
+
+    Reply& reply() { return reply_; }
 
 private:
     template <class Get> void address(Get get, std::string& ip, int& port) const {
@@ -102,9 +144,12 @@ private:
 
     int fd_;
     const QByteArray& request_;
+    Reply& reply_;
     qsizetype at_ = 0;
-    std::chrono::milliseconds writeTimeout_;
 };
+
+// The reply this worker thread is writing, for sendFileAfterHead().
+thread_local BufferedStream* currentStream = nullptr;
 
 // ---- Reading a request head ----------------------------------------------------------
 
@@ -175,6 +220,69 @@ void sendAll(int fd, const char* text) {
     [[maybe_unused]] const ssize_t n = ::send(fd, text, std::strlen(text), MSG_NOSIGNAL);
 }
 
+const char ServiceUnavailable[] = "HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\n"
+                                  "Connection: close\r\n\r\n";
+
+// The key a connection counts under: the IPv4 address, or the /64 network
+// of an IPv6 address (one subscriber's share); an IPv4 address mapped into
+// IPv6 counts as itself.
+std::string addressKey(int fd) {
+    sockaddr_storage a{};
+    socklen_t len = sizeof(a);
+    if (::getpeername(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0)
+        return {};
+    if (a.ss_family == AF_INET) {
+        const auto* v4 = reinterpret_cast<const sockaddr_in*>(&a);
+        return std::string(reinterpret_cast<const char*>(&v4->sin_addr), 4);
+    }
+    if (a.ss_family == AF_INET6) {
+        const auto* v6 = reinterpret_cast<const sockaddr_in6*>(&a);
+        const auto* bytes = reinterpret_cast<const char*>(&v6->sin6_addr);
+        if (IN6_IS_ADDR_V4MAPPED(&v6->sin6_addr))
+            return std::string(bytes + 12, 4);
+        return std::string(bytes, 8);
+    }
+    return {};
+}
+
+constexpr qint64 SendBudget = 1024 * 1024; // per connection and round: no one starves the rest
+
+enum class Sent { All, More, Failed };
+
+// Sends what the socket takes now, up to SendBudget.
+Sent sendSome(int fd, Reply& r) {
+    qint64 budget = SendBudget;
+    while (r.sent < r.bytes.size() && budget > 0) {
+        const ssize_t n =
+            ::send(fd, r.bytes.constData() + r.sent,
+                   size_t(std::min<qint64>(r.bytes.size() - r.sent, budget)), MSG_NOSIGNAL);
+        if (n > 0) {
+            r.sent += n;
+            budget -= n;
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else {
+            return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) ? Sent::More : Sent::Failed;
+        }
+    }
+    while (r.sent == r.bytes.size() && r.file.length > 0 && budget > 0) {
+        off_t offset = r.file.offset;
+        const ssize_t n =
+            ::sendfile(fd, r.file.fd, &offset, size_t(std::min(r.file.length, budget)));
+        if (n > 0) {
+            r.file.offset += n;
+            r.file.length -= n;
+            budget -= n;
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else {
+            // 0: the file is shorter than its head said; the reply cannot be completed.
+            return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) ? Sent::More : Sent::Failed;
+        }
+    }
+    return r.sent == r.bytes.size() && r.file.length == 0 ? Sent::All : Sent::More;
+}
+
 } // namespace
 
 // ---- The gate ----------------------------------------------------------------------
@@ -185,7 +293,7 @@ ConnectionGate::ConnectionGate(const GateLimits& limits, Serve serve)
     wake_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     epoll_event e{};
     e.events = EPOLLIN;
-    e.data.fd = wake_;
+    e.data.u64 = 0; // connections count from 1
     ::epoll_ctl(epoll_, EPOLL_CTL_ADD, wake_, &e);
     thread_ = std::thread([this] { loop(); });
     for (int i = 0; i < std::max(limits_.workers, 1); ++i)
@@ -196,6 +304,17 @@ ConnectionGate::~ConnectionGate() {
     stop();
     ::close(epoll_);
     ::close(wake_);
+}
+
+bool ConnectionGate::servingHere() {
+    return currentStream != nullptr;
+}
+
+bool ConnectionGate::sendFileAfterHead(FileBody& file) {
+    if (!currentStream || currentStream->reply().file.fd >= 0)
+        return false;
+    currentStream->reply().file = std::move(file);
+    return true;
 }
 
 void ConnectionGate::adopt(int fd) {
@@ -216,91 +335,149 @@ void ConnectionGate::adopt(int fd) {
 
 void ConnectionGate::stop() {
     {
-        std::unique_lock lock(mutex_);
-        if (stopping_ && !thread_.joinable())
-            return;
+        std::lock_guard lock(mutex_);
         stopping_ = true;
-        // Requests already complete are still served.
-        idle_.wait(lock, [&] { return ready_.empty() && busy_ == 0; });
     }
-    work_.notify_all();
     const quint64 one = 1;
     [[maybe_unused]] const ssize_t n = ::write(wake_, &one, sizeof(one));
     if (thread_.joinable())
-        thread_.join();
+        thread_.join(); // every connection is closed: no request is queued or served
+    {
+        std::lock_guard lock(mutex_);
+        quit_ = true;
+    }
+    work_.notify_all();
     for (auto& w : workers_)
         w.join();
     workers_.clear();
 }
+
+// ---- The event thread ------------------------------------------------------------------
 
 void ConnectionGate::loop() {
     epoll_event events[64];
     for (;;) {
         const int n = ::epoll_wait(epoll_, events, 64, 100);
         for (int i = 0; i < n; ++i) {
-            const int fd = events[i].data.fd;
-            if (fd == wake_) {
+            if (events[i].data.u64 == 0) {
                 quint64 count;
                 [[maybe_unused]] const ssize_t r = ::read(wake_, &count, sizeof(count));
                 continue;
             }
-            const auto it = connections_.find(fd);
+            const auto it = connections_.find(events[i].data.u64);
             if (it != connections_.end())
-                readFrom(*it->second);
+                dispatch(*it->second);
         }
         takeIncoming();
         sweep();
-        std::lock_guard lock(mutex_);
-        if (stopping_ && busy_ == 0 && ready_.empty())
+        for (const std::uint64_t id : closed_)
+            connections_.erase(id);
+        closed_.clear();
+        if (finished())
             break;
     }
-    for (auto& [fd, c] : connections_)
-        ::close(fd);
-    connections_.clear();
+}
+
+// Stopping, and every connection is closed (those that wait for a request at
+// once, the others once their reply is out).
+bool ConnectionGate::finished() {
+    {
+        std::lock_guard lock(mutex_);
+        if (!stopping_)
+            return false;
+    }
+    return connections_.empty();
+}
+
+void ConnectionGate::dispatch(Connection& c) {
+    if (c.state == Connection::State::Reading)
+        readFrom(c);
+    else if (c.state == Connection::State::Writing)
+        send(c);
 }
 
 void ConnectionGate::takeIncoming() {
     std::vector<int> adopted;
     std::vector<Connection*> returned;
+    bool stopping = false;
     {
         std::lock_guard lock(mutex_);
         adopted.swap(adopted_);
         returned.swap(returned_);
+        stopping = stopping_;
     }
-    const auto now = Clock::now();
     for (int fd : adopted) {
-        if (int(connections_.size()) >= limits_.maxConnections) {
-            sendAll(fd, "HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\n"
-                        "Connection: close\r\n\r\n");
+        if (stopping)
             ::close(fd);
-            continue;
-        }
-        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
-        const int yes = 1;
-        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof(yes));
-        auto c = std::make_unique<Connection>();
-        c->fd = fd;
-        c->idleSince = now;
-        epoll_event e{};
-        e.events = EPOLLIN | EPOLLRDHUP;
-        e.data.fd = fd;
-        ::epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &e);
-        connections_.emplace(fd, std::move(c));
+        else
+            accept(fd);
     }
-    for (Connection* c : returned) {
-        if (c->dead) {
-            close(*c);
-            continue;
-        }
-        c->idleSince = now;
-        c->partial = !c->buffer.isEmpty();
-        c->requestStart = now;
-        epoll_event e{};
-        e.events = EPOLLIN | EPOLLRDHUP;
-        e.data.fd = c->fd;
-        ::epoll_ctl(epoll_, EPOLL_CTL_ADD, c->fd, &e);
-        examine(*c); // a pipelined request may be complete already
+    for (Connection* c : returned)
+        takeBack(*c);
+}
+
+void ConnectionGate::accept(int fd) {
+    std::string address = addressKey(fd);
+    const bool full = int(connections_.size()) >= limits_.maxConnections;
+    const bool fullHere = limits_.maxConnectionsPerAddress > 0 &&
+                          perAddress_[address] >= limits_.maxConnectionsPerAddress;
+    if (full || fullHere) {
+        if (perAddress_[address] == 0)
+            perAddress_.erase(address);
+        sendAll(fd, ServiceUnavailable);
+        ::close(fd);
+        return;
     }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+    const int yes = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof(yes));
+    auto c = std::make_unique<Connection>();
+    c->id = nextId_++;
+    c->fd = fd;
+    c->address = std::move(address);
+    ++perAddress_[c->address];
+    Connection& added = *c;
+    connections_.emplace(c->id, std::move(c));
+    epoll_event e{};
+    e.data.u64 = added.id;
+    ::epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &e);
+    startReading(added);
+}
+
+// A worker has handed the connection back with its reply.
+void ConnectionGate::takeBack(Connection& c) {
+    c.request.clear();
+    c.state = Connection::State::Writing;
+    auto allowance = limits_.writeDeadline;
+    if (c.reply.file.length > 0 && limits_.fileBytesPerSecond > 0)
+        allowance +=
+            std::chrono::milliseconds(c.reply.file.length * 1000 / limits_.fileBytesPerSecond);
+    c.writeDeadline = Clock::now() + allowance;
+    watch(c, EPOLLOUT);
+    send(c);
+}
+
+void ConnectionGate::send(Connection& c) {
+    const Sent sent = sendSome(c.fd, c.reply);
+    if (sent == Sent::More)
+        return; // on the next EPOLLOUT
+    const bool again = sent == Sent::All && !c.reply.closeAfter;
+    c.reply = Reply{}; // the file and its download slot go now
+    if (!again)
+        return close(c);
+    startReading(c);
+}
+
+// Waits for the next request; one may be in the buffer already (pipelined).
+void ConnectionGate::startReading(Connection& c) {
+    c.state = Connection::State::Reading;
+    c.idleSince = c.requestStart = Clock::now();
+    c.partial = !c.buffer.isEmpty();
+    c.continued = false;
+    watch(c, EPOLLIN | EPOLLRDHUP);
+    examine(c);
+    if (c.state == Connection::State::Reading && c.peerClosed)
+        close(c); // nothing more will come
 }
 
 void ConnectionGate::readFrom(Connection& c) {
@@ -315,21 +492,27 @@ void ConnectionGate::readFrom(Connection& c) {
             }
             c.buffer.append(chunk, n);
             if (c.buffer.size() > cap)
-                break; // examine() refuses it
+                break; // examine() refuses it, or serves a request from it
             continue;
         }
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
             break;
         if (n < 0 && errno == EINTR)
             continue;
-        close(c); // closed by the client, or broken
-        return;
+        if (n < 0)
+            return close(c); // broken
+        // The client has sent everything: a request complete in the buffer
+        // is still answered.
+        c.peerClosed = true;
+        break;
     }
     examine(c);
+    if (c.state == Connection::State::Reading && c.peerClosed)
+        close(c);
 }
 
 void ConnectionGate::examine(Connection& c) {
-    if (c.buffer.isEmpty())
+    if (c.state != Connection::State::Reading || c.buffer.isEmpty())
         return;
     const Head h = readHead(c.buffer, limits_);
     switch (h.verdict) {
@@ -357,41 +540,72 @@ void ConnectionGate::examine(Connection& c) {
     // answer it again.
     if (h.expectsContinue && removeHeader(c.buffer, h.headEnd, "expect:"))
         return examine(c);
-    c.requestEnd = h.headEnd + qsizetype(h.bodyLength);
-    ::epoll_ctl(epoll_, EPOLL_CTL_DEL, c.fd, nullptr);
+    queue(c, h.headEnd + qsizetype(h.bodyLength));
+}
+
+// Hands the complete request at the buffer's start to the workers; from here
+// until it comes back the connection is theirs.
+void ConnectionGate::queue(Connection& c, qsizetype requestEnd) {
+    bool full = false;
     {
         std::lock_guard lock(mutex_);
-        if (int(ready_.size()) >= limits_.queueLimit) {
-            c.requestEnd = 0;
-            sendAll(c.fd, "HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\n"
-                          "Connection: close\r\n\r\n");
-            c.dead = true;
-        } else {
-            ready_.push_back(&c);
-        }
+        full = int(ready_.size()) >= limits_.queueLimit;
     }
-    if (c.dead)
+    if (full) {
+        sendAll(c.fd, ServiceUnavailable);
         return close(c);
+    }
+    unwatch(c);
+    c.request = c.buffer.left(requestEnd);
+    c.buffer.remove(0, requestEnd);
+    if (c.buffer.isEmpty())
+        c.buffer.clear(); // an idle connection keeps no buffer
+    c.partial = false;
+    c.last = ++c.served >= limits_.requestsPerConnection;
+    c.reply = Reply{};
+    c.state = Connection::State::WithWorker;
+    {
+        std::lock_guard lock(mutex_);
+        c.last = c.last || stopping_;
+        ready_.push_back(&c);
+    }
     work_.notify_one();
 }
 
 void ConnectionGate::sweep() {
+    bool stopping = false;
+    {
+        std::lock_guard lock(mutex_);
+        stopping = stopping_;
+    }
     const auto now = Clock::now();
-    std::vector<Connection*> expired;
-    for (auto& [fd, c] : connections_) {
-        if (c->requestEnd > 0)
-            continue; // with a worker
-        const bool late = c->partial ? now - c->requestStart > limits_.requestDeadline
-                                     : now - c->idleSince > limits_.idleTimeout;
-        if (late)
-            expired.push_back(c.get());
+    if (stopping && stopDeadline_ == Clock::time_point())
+        stopDeadline_ = now + limits_.writeDeadline; // replies in flight get this long
+    std::vector<Connection*> late, timedOut, dropped;
+    for (auto& [id, c] : connections_) {
+        switch (c->state) {
+        case Connection::State::Reading:
+            if (stopping)
+                dropped.push_back(c.get());
+            else if (c->partial ? now - c->requestStart > limits_.requestDeadline
+                                : now - c->idleSince > limits_.idleTimeout)
+                (c->partial ? late : timedOut).push_back(c.get());
+            break;
+        case Connection::State::Writing:
+            if (now > c->writeDeadline || (stopping && now > stopDeadline_))
+                dropped.push_back(c.get()); // the reply is cut: nothing more can be said
+            break;
+        case Connection::State::WithWorker: // the worker's until it comes back
+        case Connection::State::Closed:
+            break;
+        }
     }
-    for (Connection* c : expired) {
-        if (c->partial)
-            refuse(*c, "408 Request Timeout");
-        else
-            close(*c);
-    }
+    for (Connection* c : late)
+        refuse(*c, "408 Request Timeout");
+    for (Connection* c : timedOut)
+        close(*c);
+    for (Connection* c : dropped)
+        close(*c);
 }
 
 void ConnectionGate::refuse(Connection& c, const char* status) {
@@ -402,11 +616,33 @@ void ConnectionGate::refuse(Connection& c, const char* status) {
     close(c);
 }
 
+// Never for a connection a worker holds; the Connection itself is freed at
+// the end of this round (an event of the round may still name it).
 void ConnectionGate::close(Connection& c) {
-    const int fd = c.fd;
-    ::epoll_ctl(epoll_, EPOLL_CTL_DEL, fd, nullptr);
-    ::close(fd);
-    connections_.erase(fd); // c is gone from here on
+    if (c.state == Connection::State::Closed || c.state == Connection::State::WithWorker)
+        return;
+    unwatch(c);
+    ::close(c.fd);
+    c.fd = -1;
+    c.state = Connection::State::Closed;
+    c.reply = Reply{};
+    if (--perAddress_[c.address] <= 0)
+        perAddress_.erase(c.address);
+    closed_.push_back(c.id);
+}
+
+void ConnectionGate::watch(Connection& c, std::uint32_t events) {
+    epoll_event e{};
+    e.events = events;
+    e.data.u64 = c.id;
+    if (::epoll_ctl(epoll_, EPOLL_CTL_MOD, c.fd, &e) != 0)
+        ::epoll_ctl(epoll_, EPOLL_CTL_ADD, c.fd, &e);
+}
+
+// No events while a worker holds it (a hang-up would otherwise be reported
+// over and over).
+void ConnectionGate::unwatch(Connection& c) {
+    ::epoll_ctl(epoll_, EPOLL_CTL_DEL, c.fd, nullptr);
 }
 
 // ---- Workers -------------------------------------------------------------------------
@@ -416,45 +652,31 @@ void ConnectionGate::workerLoop() {
         Connection* c = nullptr;
         {
             std::unique_lock lock(mutex_);
-            work_.wait(lock, [&] { return !ready_.empty() || (stopping_ && busy_ == 0); });
+            work_.wait(lock, [&] { return !ready_.empty() || quit_; });
             if (ready_.empty())
                 return;
             c = ready_.front();
             ready_.pop_front();
-            ++busy_;
         }
         serveOne(*c);
-        bool stopping = false;
         {
             std::lock_guard lock(mutex_);
             returned_.push_back(c);
-            --busy_;
-            stopping = stopping_;
-        }
-        if (stopping) { // only a stop waits on these
-            idle_.notify_all();
-            work_.notify_all();
         }
         const quint64 one = 1;
         [[maybe_unused]] const ssize_t n = ::write(wake_, &one, sizeof(one));
     }
 }
 
+// Touches only what the connection hands to its worker: the socket (for its
+// addresses), the request and the reply.
 void ConnectionGate::serveOne(Connection& c) {
-    const QByteArray request = c.buffer.left(c.requestEnd);
-    c.buffer.remove(0, c.requestEnd);
-    c.requestEnd = 0;
-    c.continued = false;
+    BufferedStream stream(c.fd, c.request, c.reply);
     bool closed = false;
-    bool stopping = false;
-    {
-        std::lock_guard lock(mutex_);
-        stopping = stopping_;
-    }
-    const bool last = ++c.served >= limits_.requestsPerConnection || stopping;
-    BufferedStream stream(c.fd, request, limits_.writeTimeout);
-    const bool ok = serve_(&stream, last, closed);
-    c.dead = !ok || closed || last;
+    currentStream = &stream;
+    const bool ok = serve_(&stream, c.last, closed);
+    currentStream = nullptr;
+    c.reply.closeAfter = !ok || closed || c.last;
 }
 
 } // namespace talvern::club

@@ -1,16 +1,10 @@
 #include "helppages.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-
 #include <httplib.h>
 
 namespace talvern::club {
 
 namespace {
-
-constexpr qint64 kMaxDownloadBytes = 256LL * 1024 * 1024;
 
 const char kHelpHtml[] = R"html(<!DOCTYPE html>
 <html lang="en"><head><meta charset="utf-8">
@@ -77,41 +71,14 @@ is chosen with <code>talvern --club http://host:port/</code>.</p>
 </body></html>
 )html";
 
-bool safeFileName(const std::string& name) {
-    if (name.empty() || name.size() > 100 || name.front() == '.')
-        return false;
-    for (const char c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-' && c != '_')
-            return false;
-    return true;
-}
-
 } // namespace
 
-QString downloadFolder(const ClubConfig& config) {
-    return QFileInfo(config.avatarFolder).absolutePath() + QStringLiteral("/downloads");
-}
-
-void addHelpPages(httplib::Server& server, const ClubConfig& config) {
+void addHelpPages(httplib::Server& server) {
     const auto help = [](const httplib::Request&, httplib::Response& res) {
         res.set_content(kHelpHtml, sizeof kHelpHtml - 1, "text/html; charset=utf-8");
     };
     server.Get(kHelpPage, help);
     server.Get("/", help);
-    const QString folder = downloadFolder(config);
-    const std::string pattern = std::string(kDownloadPrefix) + "([^/]+)";
-    server.Get(pattern, [folder](const httplib::Request& req, httplib::Response& res) {
-        const std::string name = req.matches[1].str();
-        QFile file(QDir(folder).filePath(QString::fromStdString(name)));
-        if (!safeFileName(name) || file.size() > kMaxDownloadBytes ||
-            !file.open(QIODevice::ReadOnly)) {
-            res.status = 404;
-            res.set_content("missing", "text/plain");
-            return;
-        }
-        const QByteArray data = file.readAll();
-        res.set_content(data.constData(), size_t(data.size()), "application/octet-stream");
-    });
 }
 
 } // namespace talvern::club

@@ -1,9 +1,6 @@
 #pragma once
 // Pages for people rather than for the game's requests: the help page (also
-// the club's home page) and the files the club offers for download, taken
-// from the folder "downloads" beside the avatar folder.
-
-#include "config.h"
+// the club's home page). The files offered for download are in downloads.h.
 
 namespace httplib {
 class Server;
@@ -12,11 +9,7 @@ class Server;
 namespace talvern::club {
 
 inline constexpr char kHelpPage[] = "/help";
-inline constexpr char kDownloadPrefix[] = "/download/";
 
-// The folder whose files are served under kDownloadPrefix.
-QString downloadFolder(const ClubConfig& config);
-
-void addHelpPages(httplib::Server& server, const ClubConfig& config);
+void addHelpPages(httplib::Server& server);
 
 } // namespace talvern::club

@@ -1,7 +1,8 @@
 #include "httpfront.h"
-#include "helppages.h"
 
+#include "downloads.h"
 #include "gate.h"
+#include "helppages.h"
 #include "metrics.h"
 
 #include "core/clubpaths.h"
@@ -66,12 +67,16 @@ GateLimits gateLimits(const ClubConfig& c) {
     l.workers = c.threads;
     l.queueLimit = c.threads * 8;
     l.maxConnections = c.maxConnections;
+    // Behind a proxy every connection comes from the proxy, which limits its
+    // clients itself.
+    l.maxConnectionsPerAddress = c.trustForwardedFor ? 0 : c.maxConnectionsPerAddress;
     l.headerBytes = c.headerMaxBytes;
     l.headerLines = c.headerMaxLines;
     l.bodyBytes = std::max(c.formMaxBytes, c.avatarMaxBytes + 16 * 1024);
     l.requestDeadline = std::chrono::seconds(c.readTimeoutSeconds);
     l.idleTimeout = std::chrono::seconds(c.idleTimeoutSeconds);
-    l.writeTimeout = std::chrono::seconds(c.writeTimeoutSeconds);
+    l.writeDeadline = std::chrono::seconds(c.writeTimeoutSeconds);
+    l.fileBytesPerSecond = c.downloadMinRate;
     return l;
 }
 
@@ -89,9 +94,14 @@ void logLine(const httplib::Request& req, const httplib::Response& res, Metrics&
     metrics.record(logState.kind, res.status, ms, databaseMs);
     const QByteArray time = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toUtf8();
     // The path only: a query string could carry what a client should not send.
+    // A file sent after the head is not in the body: its length is in the head.
+    const size_t size =
+        res.body.empty() && res.has_header("Content-Length")
+            ? size_t(std::strtoull(res.get_header_value("Content-Length").c_str(), nullptr, 10))
+            : res.body.size();
     std::fprintf(stderr, "%s %s %s %s %s %d %zu %.1fms db %.1fms\n", time.constData(),
                  req.remote_addr.c_str(), req.method.c_str(), req.path.c_str(), logState.kind,
-                 res.status, res.body.size(), ms, databaseMs);
+                 res.status, size, ms, databaseMs);
 }
 
 const char* ReplyType = "text/plain; charset=windows-1251";
@@ -131,7 +141,8 @@ bool isFormBody(const httplib::Request& req) {
 } // namespace
 
 HttpFront::HttpFront(ClubService& service, Repository& repo, const ClubConfig& config)
-    : service_(service), repo_(repo), config_(config) {
+    : service_(service), repo_(repo), config_(config),
+      downloads_(std::make_unique<Downloads>(downloadFolder(config), config.downloadsAtOnce)) {
     if (!config.tlsCertificate.isEmpty()) {
         server_ = std::make_unique<TlsServer>(config.tlsCertificate.toLocal8Bit().data(),
                                               config.tlsKey.toLocal8Bit().data());
@@ -257,7 +268,8 @@ void HttpFront::addRoutes() {
                      logState.kind = "address";
                      res.set_content((remoteAddress(&req) + u'\n').toStdString(), "text/plain");
                  });
-    addHelpPages(*server_, config_);
+    addHelpPages(*server_);
+    downloads_->addRoutes(*server_);
     if (config_.metrics && config_.metricsListen.isEmpty()) {
         server_->Get("/metrics", [this](const httplib::Request&, httplib::Response& res) {
             logState.kind = "metrics";

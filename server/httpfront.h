@@ -15,7 +15,8 @@ class Server;
 
 namespace talvern::club {
 class ConnectionGate;
-}
+class Downloads;
+} // namespace talvern::club
 
 namespace talvern::club {
 
@@ -42,6 +43,7 @@ private:
     Repository& repo_;
     const ClubConfig& config_;
     Metrics metrics_;
+    std::unique_ptr<Downloads> downloads_;
     std::unique_ptr<ConnectionGate> gate_; // plain HTTP only
     std::unique_ptr<httplib::Server> server_;
     // /metrics on an address of its own (metrics_listen), apart from the club.

@@ -563,7 +563,15 @@ SqlRepository::SqlRepository(DatabaseAddress address, OpenMode mode, int connect
     } else {
         pool_ = std::make_unique<Pool>(*this, connections > 0 ? connections : defaultConnections());
     }
-    migrate(mode, std::clamp(schemaVersion, 1, int(SchemaVersion)));
+    try {
+        migrate(mode, std::clamp(schemaVersion, 1, int(SchemaVersion)));
+    } catch (...) {
+        // The destructor does not run: the threads, which use the members
+        // below them, end before those members go.
+        writer_.reset();
+        pool_.reset();
+        throw;
+    }
 }
 
 bool SqlRepository::sameSqliteFile() const {

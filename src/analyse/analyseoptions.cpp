@@ -73,6 +73,11 @@ bool readOption(const std::string& arg, ArgReader& reader, AnalyseOptions& optio
             return false;
         }
         options.depth = *d;
+    } else if (arg == "--play") {
+        const std::optional<int> level = reader.number(arg, "a level");
+        if (!level)
+            return false;
+        options.play = level;
     } else if (arg == "--chain" || arg == "--left") {
         const std::optional<Cell> c = reader.cell(arg);
         if (!c)
@@ -119,6 +124,9 @@ std::string usageText() {
            "  --chain R C     a chain is in progress; its piece stands on row R, column C\n"
            "  --left R C      a cell already left in this chain (repeatable)\n"
            "  --plain         use the plain reference search instead of the fast one\n"
+           "  --play LEVEL    print only the step the computer makes now at LEVEL (1 the\n"
+           "                  beginner .. 4 the strongest) as 'R1 C1 R2 C2' ('0 0 0 0'\n"
+           "                  ends the chain)\n"
            "  -h, --help      show this text\n"
            "Rows and columns are board indices 3 to 10.\n"
            "\n"

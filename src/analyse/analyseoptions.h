@@ -19,6 +19,7 @@ struct AnalyseOptions {
     std::optional<Cell> chain; // the chain's piece, when a chain is in progress
     std::vector<Cell> left;    // cells already left in this chain
     bool plain = false;
+    std::optional<int> play; // --play LEVEL: the step that level makes now
     bool help = false;
 };
 

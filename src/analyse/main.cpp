@@ -1,10 +1,12 @@
 // talvern-analyse: the computer player's analysis of a saved position.
 
 #include "analyseoptions.h"
+#include "core/ai/levels.h"
 #include "core/ai/search.h"
 #include "positionfile.h"
 
 #include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,27 @@ void printResult(const ai::SearchResult& result) {
     std::printf("\nnodes %llu\n", static_cast<unsigned long long>(result.nodes));
 }
 
+// The step a level of the ladder makes now, as the game would receive it.
+int playLevel(int level, const GameBoard& board, const MovableMask& mask, ChainVisited visited,
+              bool chain, bool diagonal) {
+    std::mt19937 rng(std::random_device{}());
+    const ai::LevelSpec& spec = ai::levelSpec(level);
+    ai::SearchResult r;
+    if (spec.kind == ai::LevelKind::Described) {
+        r = ai::chooseStep(board, mask, visited, chain, spec.describedDepth, diagonal, rng);
+    } else {
+        ai::StrongEngine engine;
+        r = engine.chooseStep(board, mask, visited, chain, ai::strongSettings(level, diagonal),
+                              rng);
+    }
+    if (!r.hasMove) {
+        std::printf("none\n");
+        return 0;
+    }
+    std::printf("%d %d %d %d\n", r.origin.row, r.origin.col, r.target.row, r.target.col);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -52,11 +75,17 @@ int main(int argc, char** argv) {
     if (options->chain && board->at(*options->chain) != Side1)
         return fail("--chain: the cell holds no piece of side 1");
 
+    if (options->play && (*options->play < 1 || *options->play > ai::kLevelCount))
+        return fail("--play: no level " + std::to_string(*options->play) + " (1 to " +
+                    std::to_string(ai::kLevelCount) + ")");
     ChainVisited visited = freshChainVisited();
     for (const Cell& c : options->left)
         visited.at(c) = 0;
     const MovableMask mask = options->chain ? chainMask(*options->chain)
                                             : computeMovableMask(Side1, *board, options->diagonal);
+    if (options->play)
+        return playLevel(*options->play, *board, mask, visited, options->chain.has_value(),
+                         options->diagonal);
     ai::SearchOptions search;
     search.depth = options->depth;
     search.diagonal = options->diagonal;

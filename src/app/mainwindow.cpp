@@ -13,8 +13,10 @@
 #include "club/client/clubaccount.h"
 #include "club/stats/formstat.h"
 #include "club/world/worldtopten.h"
+#include "core/ai/levels.h"
 #include "core/cp1251.h"
 #include "core/words.h"
+#include "game/computerplayer.h"
 #include "records/atomicfile.h"
 #include "ui/animatedpicture.h"
 #include "ui/attentionwindow.h"
@@ -35,11 +37,13 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileDialog>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPen>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QToolTip>
@@ -62,6 +66,22 @@ MainWindow::MainWindow(ProgramFolder folder, QWidget* parent)
     FormCreate();
 }
 
+namespace {
+
+// The keys of the commands that have one.
+QKeySequence commandKey(const char* name) {
+    const QLatin1String n(name);
+    if (n == QLatin1String("MHint"))
+        return QKeySequence(Qt::Key_H);
+    if (n == QLatin1String("MUndo"))
+        return QKeySequence::Undo;
+    if (n == QLatin1String("MRedo"))
+        return QKeySequence(Qt::CTRL | Qt::Key_Y);
+    return {};
+}
+
+} // namespace
+
 const QList<MainWindow::CommandDef>& MainWindow::commandDefs() {
     static const QList<CommandDef> defs{
         {"MGame", "MGamePC1", &MainWindow::startSingleGame, false},
@@ -73,6 +93,9 @@ const QList<MainWindow::CommandDef>& MainWindow::commandDefs() {
         {"MGame", "MSave", &MainWindow::saveGame, false},
         {"MGame", "MLoad", &MainWindow::loadGame, false},
         {"MGame", "MSaveH", &MainWindow::saveHistory, false},
+        {"MGame", "MHint", &MainWindow::showHint, true},
+        {"MGame", "MUndo", &MainWindow::takeBackTurn, false},
+        {"MGame", "MRedo", &MainWindow::redoTurn, false},
         {"MGame", "MOptions", &MainWindow::openOptionsFromMenu, true},
         {"MGame", "MExitM", &MainWindow::leaveGameForMenu, false},
         {"MGame", "MExit", &MainWindow::closeWindow, false},
@@ -175,6 +198,7 @@ void MainWindow::createMenu() {
             menu->addSeparator();
         QAction* a = menu->addAction(QString());
         a->setObjectName(QLatin1String(def.name));
+        a->setShortcut(commandKey(def.name));
         if (def.run)
             connect(a, &QAction::triggered, this, def.run);
         actions_.insert(a->objectName(), a);
@@ -220,6 +244,17 @@ void MainWindow::connectFlow() {
         showHistory();
     });
     connect(f, &GameFlow::passed, this, &MainWindow::onPassed);
+    connect(f, &GameFlow::localTurnStarted, this, [this](int index) {
+        historyAtTurn_.resize(static_cast<std::size_t>(index));
+        historyAtTurn_.push_back(history_);
+    });
+    connect(f, &GameFlow::turnRestored, this, [this](int index) {
+        history_ = historyAtTurn_[static_cast<std::size_t>(index)];
+        showHistory();
+    });
+    // Whatever changes the board takes an old hint off it.
+    connect(f, &GameFlow::boardChanged, this, &MainWindow::clearHint);
+    connect(f, &GameFlow::cellsChanged, this, &MainWindow::clearHint);
     connect(f, &GameFlow::drawOfferReceived, this, &MainWindow::onDrawOffered);
     connect(f, &GameFlow::drawRefused, this, [this] { ask(KindOpponentDisagreedDraw); });
     connect(f, &GameFlow::chatReceived, this, [this](const QString& text) {
@@ -263,8 +298,9 @@ void MainWindow::applyGameCommands() {
     if (!gameShown_)
         return;
     const GameFlow& f = flow();
-    applyMenuState(Screen::Game, {f.setup().kind, !f.running(), f.running() && f.turn() == 1,
-                                  f.awaitingDrawAnswer(), f.chainInProgress()});
+    applyMenuState(Screen::Game,
+                   {f.setup().kind, !f.running(), f.running() && f.turn() == 1,
+                    f.awaitingDrawAnswer(), f.chainInProgress(), f.canTakeBack(), f.canRedo()});
 }
 
 void MainWindow::paintCanvas(QPainter& painter) {
@@ -285,6 +321,7 @@ void MainWindow::paintCanvas(QPainter& painter) {
     FillGradient(c.GameTopColour, c.GameBottomColour, 0, kClientHeight, painter, kClientWidth);
     painter.drawImage(game_->boardRect().topLeft(),
                       input_->pieceInHand() ? input_->dragImage() : picture_.image());
+    paintHint(painter);
     painter.drawImage(game_->statusRect().topLeft(), game_->statusPanel());
 }
 
@@ -576,15 +613,15 @@ QRect MainWindow::boardArea() const {
 void MainWindow::startSingleGame() {
     if (!menuShown_)
         return;
-    startGame(singleGameSetup(settings_.FirstCourse, searchDepth(), settings_.Diagonal,
+    startGame(singleGameSetup(settings_.FirstCourse, computerLevel(), settings_.Diagonal,
                               wordText(w::You, settings_.Language),
                               wordText(w::Computer, settings_.Language)));
 }
 
-// The depth of a single game against the computer: the level setting, held to
-// the levels the options dialog offers.
-int MainWindow::searchDepth() const {
-    return std::clamp(settings_.Level, 2, 7);
+// The computer's level in a single game: the place of the level setting on
+// the ladder the options dialog offers.
+int MainWindow::computerLevel() const {
+    return ai::levelFromSetting(settings_.Level);
 }
 
 void MainWindow::startGame(const GameSetup& setup, std::unique_ptr<Player> player) {
@@ -803,7 +840,7 @@ void MainWindow::openOptions(bool fromGame) {
     formOpt_->setMenuScreenShown(menuShown_);
     formOpt_->exec();
     if (flow().running() && flow().setup().kind == GameKind::SingleVsComputer)
-        session_->setComputerDepth(searchDepth());
+        session_->setComputerLevel(computerLevel());
     if (fromGame && gameShown_)
         applyPictureChanges(formOpt_->boardChangedSinceOpening(),
                             formOpt_->pieceSetChangedSinceOpening());
@@ -853,9 +890,70 @@ void MainWindow::loadGame() {
     }
     picture_.setLabelOrientation(pos->firstMover);
     history_.setFirstMover(pos->firstMover);
-    session_->setComputerDepth(searchDepth());
+    session_->setComputerLevel(computerLevel());
     flow().loadPosition(pos->board, pos->firstMover);
     redrawBoard();
+}
+
+// ---- Help in a single game against the computer ----
+
+// The hint: the strongest level searches the local player's move on a worker
+// thread; the answer rings the piece and its target until the board changes.
+void MainWindow::showHint() {
+    const GameFlow& f = flow();
+    auto* computer = qobject_cast<ComputerPlayer*>(session_->player());
+    if (!gameShown_ || !computer || f.setup().kind != GameKind::SingleVsComputer || !f.running() ||
+        f.turn() != 2 || f.thinking())
+        return;
+    if (hintSource_ != computer) {
+        connect(computer, &ComputerPlayer::hintReady, this, [this](Cell from, Cell to) {
+            hint_ = {from, to};
+            canvas_->update(boardArea());
+            Q_EMIT hintShown(from, to);
+        });
+        hintSource_ = computer;
+    }
+    std::optional<Cell> chainPiece;
+    if (f.chainInProgress())
+        chainPiece = f.lastDestination();
+    computer->requestHint(f.board(), chainPiece, f.setup().diagonal);
+}
+
+void MainWindow::clearHint() {
+    if (auto* computer = qobject_cast<ComputerPlayer*>(session_->player()))
+        computer->cancelHint();
+    if (!hint_)
+        return;
+    hint_.reset();
+    canvas_->update(boardArea());
+}
+
+void MainWindow::paintHint(QPainter& painter) {
+    if (!hint_ || !gameShown_)
+        return;
+    painter.save();
+    painter.setBrush(Qt::NoBrush);
+    const QPoint origin = game_->boardRect().topLeft();
+    for (const Cell& cell : {hint_->first, hint_->second}) {
+        const QRect r = picture_.pieceRect(cell.row, cell.col).translated(origin);
+        painter.setPen(QPen(QColor(255, 215, 0), 3));
+        painter.drawEllipse(r.adjusted(2, 2, -2, -2));
+    }
+    painter.restore();
+}
+
+void MainWindow::takeBackTurn() {
+    clearHint();
+    input_->reset();
+    flow().takeBack();
+    applyGameCommands();
+}
+
+void MainWindow::redoTurn() {
+    clearHint();
+    input_->reset();
+    flow().redo();
+    applyGameCommands();
 }
 
 void MainWindow::saveHistory() {

@@ -18,10 +18,13 @@
 #include <QHash>
 #include <QImage>
 #include <QMainWindow>
+#include <QPointer>
 #include <QTimer>
 
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 class QAction;
 class QLabel;
@@ -106,6 +109,12 @@ public:
     void saveGame();
     void loadGame();
     void saveHistory();
+    // Single games against the computer: the hint and the take-back with redo.
+    void showHint();
+    void takeBackTurn();
+    void redoTurn();
+    // The cells of the hint on the board: the piece and where its turn ends.
+    std::optional<std::pair<Cell, Cell>> hint() const { return hint_; }
     void openOptionsFromMenu();
     void openOptionsFromGame();
     void leaveGameForMenu();
@@ -131,6 +140,8 @@ Q_SIGNALS:
     // A local player finished a cycle of ten tournament games; the World Top
     // Ten write window opens from here with the cycle score.
     void localCycleCompleted(int cycleScore);
+    // A hint has been put on the board.
+    void hintShown(talvern::Cell from, talvern::Cell to);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -193,7 +204,7 @@ private:
     void tellHowTheGameEnded();
 
     // The game.
-    int searchDepth() const;
+    int computerLevel() const;
     void startGame(const GameSetup& setup, std::unique_ptr<Player> player = nullptr);
     void showGameScreen(const GameSetup& setup);
     void leaveToMenu(bool ask);
@@ -218,6 +229,8 @@ private:
     void applyThemeSwitch();
     int ask(int kind);
     void playEffect(const QString& name);
+    void clearHint();
+    void paintHint(QPainter& painter);
     void announceCell(Cell cell, bool destination);
     QRect boardArea() const;
 
@@ -253,6 +266,9 @@ private:
     BoardPicture picture_;
     std::unique_ptr<PointerInput> input_;
     MoveHistory history_;
+    std::vector<MoveHistory> historyAtTurn_; // the history at the start of each local turn
+    std::optional<std::pair<Cell, Cell>> hint_;
+    QPointer<QObject> hintSource_; // the computer whose hints reach the window
     StatusFigures figures_;
     QImage cursorPicture_;
     std::function<int(int)> testAnswer_;

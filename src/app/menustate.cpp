@@ -40,6 +40,11 @@ QHash<QString, bool> menuAvailability(Screen screen, const GameState& g) {
     h.insert(QStringLiteral("MNih"), localsMove && network && !g.chain);
     h.insert(QStringLiteral("CButton3"), localsMove && network && !g.chain);
     h.insert(QStringLiteral("MLoad"), game && g.kind == GameKind::SingleVsComputer);
+    // Help against the computer only where no result is recorded.
+    const bool single = game && g.kind == GameKind::SingleVsComputer;
+    h.insert(QStringLiteral("MHint"), single && localsMove);
+    h.insert(QStringLiteral("MUndo"), single && localsMove && g.canTakeBack);
+    h.insert(QStringLiteral("MRedo"), single && localsMove && g.canRedo);
     const bool localTournament = game && g.kind == GameKind::LocalTournament;
     h.insert(QStringLiteral("MScore"), localTournament);
     h.insert(QStringLiteral("CButton1"), localTournament);

@@ -18,6 +18,8 @@ struct GameState {
     bool opponentsTurn = false; // side 1 is to move
     bool awaitingDraw = false;  // the local player's draw offer is unanswered
     bool chain = false;         // a chain of jumps of the local player is in progress
+    bool canTakeBack = false;   // a single game: an earlier local turn can be returned to
+    bool canRedo = false;       // a single game: a turn taken back can be made again
 };
 
 // Availability by item name (menu items M..., side-panel buttons CButton...).

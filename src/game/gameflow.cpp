@@ -101,6 +101,8 @@ void GameFlow::newGame() {
     turnOrigin_ = lastDestination_ = {0, 0};
     localHasMoved_ = opponentHasMoved_ = false;
     passesInARow_ = 0;
+    turnStarts_.clear();
+    turnIndex_ = -1;
     localClock_.reset();
     opponentClock_.reset();
     stopClocks();
@@ -302,6 +304,7 @@ void GameFlow::finishOpponentTurn() {
 void GameFlow::startLocalTurn() {
     mask_ = computeMovableMask(Side2, board_, setup_.diagonal);
     if (anyMarked(mask_)) {
+        rememberTurnStart();
         localClock_.start(now());
         if (localHasMoved_ || setup_.firstMover == 1 || setup_.kind == GameKind::WorldTournament)
             timerPl2_.start();
@@ -486,10 +489,58 @@ void GameFlow::loadPosition(const GameBoard& board, int firstMover) {
     visited_ = freshChainVisited();
     passesInARow_ = 0;
     turn_ = 2;
+    turnStarts_.clear();
+    turnIndex_ = -1;
     timer1_.start();
     Q_EMIT boardChanged();
     Q_EMIT statusChanged();
     startLocalTurn();
+    Q_EMIT commandsChanged();
+}
+
+// ---- Take-back and redo (single games against the computer) ----
+
+// A new local turn: the turns that were taken back cannot be redone any more.
+void GameFlow::rememberTurnStart() {
+    turnStarts_.resize(static_cast<std::size_t>(turnIndex_ + 1));
+    turnStarts_.push_back(board_);
+    ++turnIndex_;
+    Q_EMIT localTurnStarted(turnIndex_);
+}
+
+bool GameFlow::canBrowseTurns() const {
+    return setup_.kind == GameKind::SingleVsComputer && running() && turn_ == 2 && !chain_ &&
+           !thinking() && picked_.row == 0;
+}
+
+bool GameFlow::canTakeBack() const {
+    return canBrowseTurns() && turnIndex_ > 0;
+}
+
+bool GameFlow::canRedo() const {
+    return canBrowseTurns() && turnIndex_ + 1 < static_cast<int>(turnStarts_.size());
+}
+
+void GameFlow::takeBack() {
+    if (canTakeBack())
+        restoreTurn(turnIndex_ - 1);
+}
+
+void GameFlow::redo() {
+    if (canRedo())
+        restoreTurn(turnIndex_ + 1);
+}
+
+void GameFlow::restoreTurn(int index) {
+    turnIndex_ = index;
+    board_ = turnStarts_[static_cast<std::size_t>(index)];
+    mask_ = computeMovableMask(Side2, board_, setup_.diagonal);
+    visited_ = freshChainVisited();
+    picked_ = {0, 0};
+    passesInARow_ = 0;
+    Q_EMIT turnRestored(index);
+    Q_EMIT boardChanged();
+    Q_EMIT statusChanged();
     Q_EMIT commandsChanged();
 }
 

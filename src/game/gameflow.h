@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <vector>
 
 namespace talvern {
 
@@ -23,7 +24,10 @@ struct GameSetup {
     int slot = 0;       // a local tournament game: the player's record slot, 1 to 6
     int firstMover = 2; // 1 the opponent, 2 the local player
     bool diagonal = true;
-    int depth = 2;     // the computer's search depth in a game against the computer
+    int depth = 2; // the described search's depth in a game against the computer
+    // A single game: the computer's level (1 the beginner .. the strongest);
+    // 0 plays the described search at depth (every game whose result is recorded).
+    int level = 0;
     bool host = false; // a network game: this program is the server
     // The local player's time for the whole game; 0 for no limit.
     int localTimeLimitMs = 0;
@@ -120,6 +124,16 @@ public:
     // a chain in progress ends; history, names, clocks and kind stay.
     void loadPosition(const GameBoard& board, int firstMover);
 
+    // Take-back and redo in a single game against the computer, between local
+    // turns: takeBack returns to the start of the local player's previous turn
+    // (undoing the computer's last turn and the local one before it), redo
+    // goes forward again until the local player moves anew.
+    bool canTakeBack() const;
+    bool canRedo() const;
+    void takeBack();
+    void redo();
+    int turnIndex() const { return turnIndex_; }
+
     const GameBoard& board() const { return board_; }
     const MovableMask& mask() const { return mask_; }
     const ChainVisited& visited() const { return visited_; }
@@ -154,6 +168,11 @@ Q_SIGNALS:
     void drawRefused();
     void chatReceived(const QString& text);
     void gameOver(talvern::GameResult result);
+    // The local player's turn number index has begun (0 the first of the game
+    // or of a loaded position); the window keeps its move history per turn.
+    void localTurnStarted(int index);
+    // The board of the start of local turn index is back (take-back or redo).
+    void turnRestored(int index);
     void leftToMenu();
 
 private:
@@ -166,6 +185,9 @@ private:
     void refuseOpponentStep(StepFault fault);
     void finishOpponentTurn();
     void startLocalTurn();
+    void rememberTurnStart();
+    bool canBrowseTurns() const;
+    void restoreTurn(int index);
     void settleTurn();
     void endWith(GameResult result, GameEnd reason);
     void endGame();
@@ -200,6 +222,8 @@ private:
     Cell turnOrigin_{0, 0};
     Cell lastDestination_{0, 0};
     int passesInARow_ = 0;
+    std::vector<GameBoard> turnStarts_; // the board at the start of each local turn
+    int turnIndex_ = -1;
     GameClock localClock_, opponentClock_;
     QTimer timer1_, timerPl1_, timerPl2_;
 };

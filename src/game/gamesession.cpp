@@ -6,7 +6,7 @@ namespace talvern {
 
 std::unique_ptr<Player> buildStandardPlayer(const GameSetup& setup) {
     if (isComputerGame(setup.kind))
-        return std::make_unique<ComputerPlayer>(setup.depth);
+        return std::make_unique<ComputerPlayer>(setup.depth, setup.level);
     return nullptr;
 }
 
@@ -16,7 +16,7 @@ GameSetup singleGameSetup(int firstCourse, int level, bool diagonal, const QStri
     s.kind = GameKind::SingleVsComputer;
     s.firstMover = firstCourse == 1 ? 1 : 2;
     s.diagonal = diagonal;
-    s.depth = level;
+    s.level = level;
     s.localName = localName;
     s.opponentName = opponentName;
     return s;
@@ -67,6 +67,11 @@ void GameSession::leave() {
 void GameSession::setComputerDepth(int depth) {
     if (auto* computer = qobject_cast<ComputerPlayer*>(player_.data()))
         computer->setDepth(depth);
+}
+
+void GameSession::setComputerLevel(int level) {
+    if (auto* computer = qobject_cast<ComputerPlayer*>(player_.data()))
+        computer->setLevel(level);
 }
 
 // The player may be the sender of the signal that led here (a lost

@@ -28,7 +28,8 @@ using PlayerFactory = std::function<std::unique_ptr<Player>(const GameSetup& set
 std::unique_ptr<Player> buildStandardPlayer(const GameSetup& setup);
 
 // The setup of a single game against the computer: the first mover from the
-// FirstCourse setting (1 the computer, 2 the person), the level as the depth.
+// FirstCourse setting (1 the computer, 2 the person), the computer's level (a
+// place of the ladder, 1 the beginner).
 GameSetup singleGameSetup(int firstCourse, int level, bool diagonal, const QString& localName,
                           const QString& opponentName);
 
@@ -63,6 +64,8 @@ public:
 
     // The computer's depth from its next step on (games against the computer only).
     void setComputerDepth(int depth);
+    // The computer's level from its next step on (a single game only).
+    void setComputerLevel(int level);
 
 private:
     void dropPlayer();

@@ -184,4 +184,45 @@ TEST_F(AnalyseCommand, BadFilesAndOptionsExitWithStatusTwo) {
     EXPECT_EQ(run("--help").status, 0);
 }
 
+// --play: the one step a level makes now, as the game would receive it; a
+// chain comes one jump at a time and then its end.
+TEST_F(AnalyseCommand, PlayPrintsTheStepOfALevel) {
+    GameBoard board = boardFromRows({"222.....", "222.....", "2....1..", ".....2..", "........",
+                                     ".....111", "......11", ".....111"});
+    const fs::path before = writeBoard("before.tlv", board);
+    movePiece(board, {5, 8}, {7, 8});
+    const fs::path middle = writeBoard("middle.tlv", board);
+    movePiece(board, {7, 8}, {9, 8});
+    const fs::path done = writeBoard("done.tlv", board);
+    const struct {
+        std::string args;
+        std::string out;
+    } cases[] = {
+        {"--play 4 " + before.string(), "5 8 7 8\n"},
+        {"--play 3 --no-diagonal " + before.string(), "5 8 7 8\n"},
+        {"--play 4 --chain 7 8 --left 5 8 " + middle.string(), "7 8 9 8\n"},
+        {"--play 4 --chain 9 8 --left 5 8 --left 7 8 " + done.string(), "0 0 0 0\n"},
+    };
+    for (const auto& c : cases) {
+        const ProcessResult r = run(c.args);
+        EXPECT_EQ(r.status, 0) << c.args << ": " << r.err;
+        EXPECT_EQ(r.out, c.out) << c.args;
+    }
+    // The beginner is the described search: one step of its equal best candidates.
+    const fs::path start = writeBoard("start.tlv", fixedPositions()[0].board);
+    const ProcessResult beginner = run("--play 1 " + start.string());
+    Cell from, to;
+    ASSERT_EQ(
+        std::sscanf(beginner.out.c_str(), "%d %d %d %d", &from.row, &from.col, &to.row, &to.col),
+        4);
+    GameBoard s = fixedPositions()[0].board;
+    EXPECT_TRUE(isLegalStep(s, from, to, true) || isLegalJump(s, from, to, true));
+    for (const char* level : {"0", "5", "x"}) {
+        const ProcessResult bad = run(std::string("--play ") + level + " " + start.string());
+        EXPECT_EQ(bad.status, 2) << level;
+        EXPECT_TRUE(bad.out.empty()) << level;
+    }
+    EXPECT_NE(run("--play 5 " + start.string()).err.find("no level 5"), std::string::npos);
+}
+
 } // namespace

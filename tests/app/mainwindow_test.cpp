@@ -26,6 +26,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QMenuBar>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -445,22 +446,22 @@ TEST(GameScreen, OptionsStayLockedOnTheGameScreen) {
               (QList<bool>{true, true, true}));
 }
 
-// A new installation plays single games at the depth of a new game; the
-// level chosen later is the depth of the next single game.
-TEST(GameScreen, SingleGamesSearchAtTheLevel) {
+// A new installation plays single games against the beginner, the described
+// search at the depth of a new game; the level chosen later is the level of
+// the next single game, and of the game running when it is chosen.
+TEST(GameScreen, SingleGamesPlayAtTheLevel) {
     Window w;
     EXPECT_EQ(w.window.settings().Level, 2);
     w.window.setAnswerForTests([](int) { return 1; });
     w.click();
     w.window.action(QStringLiteral("MGamePC1"))->trigger();
-    auto depth = [&] {
-        return qobject_cast<ComputerPlayer*>(w.window.session().player())->depth();
-    };
-    EXPECT_EQ(depth(), 2);
+    auto computer = [&] { return qobject_cast<ComputerPlayer*>(w.window.session().player()); };
+    EXPECT_EQ(computer()->level(), 1);
+    EXPECT_EQ(computer()->depth(), 2);
     w.window.action(QStringLiteral("MExitM"))->trigger();
     w.window.settings().Level = 5;
     w.window.action(QStringLiteral("MGamePC1"))->trigger();
-    EXPECT_EQ(depth(), 5);
+    EXPECT_EQ(computer()->level(), 4);
 }
 
 // Side-panel captions: 12 points, 14 under the pointer; German 10 throughout
@@ -648,4 +649,146 @@ TEST(Theme, GradientRows) {
     EXPECT_EQ(gradientRow(top, bottom, 0, 1), top);
     EXPECT_EQ(themeColours(0).GameTopColour, qRgb(0, 128, 0));
     EXPECT_EQ(themeColours(1).HeadingColour, qRgb(0xFF, 0x64, 0x64));
+}
+
+// ---- Help in a single game against the computer ----
+
+namespace {
+
+bool ringAround(const QImage& image, const QRect& cell) {
+    for (int y = cell.top(); y <= cell.bottom(); ++y)
+        for (int x = cell.left(); x <= cell.right(); ++x)
+            if (image.pixelColor(x, y) == QColor(255, 215, 0))
+                return true;
+    return false;
+}
+
+} // namespace
+
+// The hint key asks the strongest level for the local player's move; it rings
+// the piece and where its turn would end, moves nothing, and goes when the
+// board changes.
+TEST(GameScreen, HintRingsTheStrongestMoveWithoutMakingIt) {
+    GameWindow w;
+    GameFlow& flow = w.window.flow();
+    ASSERT_EQ(flow.turn(), 2);
+    QAction* hint = w.window.action(QStringLiteral("MHint"));
+    ASSERT_TRUE(hint->isEnabled());
+    EXPECT_EQ(hint->shortcut(), QKeySequence(Qt::Key_H));
+    EXPECT_EQ(hint->text(), QStringLiteral("Hint"));
+    const GameBoard before = flow.board();
+    QSignalSpy shown(&w.window, &MainWindow::hintShown);
+    w.window.activateWindow();
+    if (QTest::qWaitForWindowActive(&w.window))
+        QTest::keyClick(&w.window, Qt::Key_H);
+    else
+        hint->trigger(); // a platform without window activation: the item itself
+    ASSERT_TRUE(shown.wait(15000));
+    ASSERT_TRUE(w.window.hint().has_value());
+    const auto [from, to] = *w.window.hint();
+    EXPECT_EQ(flow.board(), before);
+    EXPECT_EQ(flow.turn(), 2);
+    EXPECT_EQ(before.at(from), Side2);
+    EXPECT_EQ(before.at(to), Empty);
+    const QImage screen = w.window.canvas()->grab().toImage();
+    const QPoint board = w.window.gameScreen()->boardRect().topLeft();
+    EXPECT_TRUE(
+        ringAround(screen, w.window.boardPicture().pieceRect(to.row, to.col).translated(board)));
+    EXPECT_TRUE(ringAround(
+        screen, w.window.boardPicture().pieceRect(from.row, from.col).translated(board)));
+
+    // The local player's own move takes the hint away.
+    w.drag({8, 8}, w.at({7, 7}));
+    EXPECT_EQ(flow.turn(), 1);
+    EXPECT_FALSE(w.window.hint().has_value());
+    EXPECT_FALSE(hint->isEnabled());
+}
+
+// Take-back returns to the start of the local player's previous turn, board
+// and history alike; redo goes forward again until the player moves anew.
+TEST(GameScreen, TakeBackAndRedoThroughTheHistory) {
+    Window w;
+    w.window.setPlayerFactoryForTests([](const GameSetup&) {
+        return std::make_unique<testsupport::ScriptedPlayer>(std::deque<testsupport::ScriptEntry>{
+            testsupport::step(5, 5, 6, 6), testsupport::step(5, 4, 6, 4),
+            testsupport::step(5, 3, 6, 3)});
+    });
+    w.window.settings().FirstCourse = 2;
+    w.window.settings().Board = 0;
+    w.click();
+    w.window.action(QStringLiteral("MGamePC1"))->trigger();
+    GameFlow& flow = w.window.flow();
+    flow.timer1().setInterval(5);
+    QAction* undo = w.window.action(QStringLiteral("MUndo"));
+    QAction* redo = w.window.action(QStringLiteral("MRedo"));
+    EXPECT_EQ(undo->shortcut(), QKeySequence(QKeySequence::Undo));
+    EXPECT_EQ(redo->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Y));
+    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_FALSE(redo->isEnabled());
+
+    auto localMove = [&](Cell from, Cell to) {
+        ASSERT_TRUE(flow.pick(from));
+        ASSERT_EQ(flow.drop(to), DropOutcome::Step);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return flow.turn() == 2 && !flow.thinking(); }, 5000));
+    };
+    const GameBoard start = flow.board();
+    const QStringList startHistory = w.window.history().lines();
+    localMove({8, 8}, {7, 7});
+    const GameBoard afterOne = flow.board();
+    const QStringList historyOne = w.window.history().lines();
+    localMove({8, 9}, {7, 9});
+    const GameBoard afterTwo = flow.board();
+    const QStringList historyTwo = w.window.history().lines();
+    ASSERT_EQ(historyTwo.size(), startHistory.size() + 2);
+
+    const struct {
+        QAction* command;
+        const GameBoard& board;
+        const QStringList& history;
+        bool undoOn;
+        bool redoOn;
+    } steps[] = {
+        {undo, afterOne, historyOne, true, true}, {undo, start, startHistory, false, true},
+        {redo, afterOne, historyOne, true, true}, {redo, afterTwo, historyTwo, true, false},
+        {undo, afterOne, historyOne, true, true},
+    };
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+        ASSERT_TRUE(steps[i].command->isEnabled()) << "step " << i;
+        steps[i].command->trigger();
+        EXPECT_EQ(flow.board(), steps[i].board) << "step " << i;
+        EXPECT_EQ(w.window.history().lines(), steps[i].history) << "step " << i;
+        EXPECT_EQ(flow.turn(), 2) << "step " << i;
+        EXPECT_EQ(undo->isEnabled(), steps[i].undoOn) << "step " << i;
+        EXPECT_EQ(redo->isEnabled(), steps[i].redoOn) << "step " << i;
+    }
+    // A new move from the position taken back: nothing is left to redo.
+    localMove({8, 10}, {7, 10});
+    EXPECT_FALSE(redo->isEnabled());
+    EXPECT_TRUE(undo->isEnabled());
+    EXPECT_EQ(flow.board().at(7, 10), Side2);
+    EXPECT_EQ(flow.board().at(7, 9), Empty);
+}
+
+// The hint and the take-back are offered only in a single game against the
+// computer, never where a result is recorded or a person is the opponent.
+TEST(MenuState, HelpOnlyInSingleGamesAgainstTheComputer) {
+    const struct {
+        GameKind kind;
+        bool offered;
+    } cases[] = {
+        {GameKind::SingleVsComputer, true},   {GameKind::LocalTournament, false},
+        {GameKind::ClubRated, false},         {GameKind::SingleNetwork, false},
+        {GameKind::NetworkTournament, false}, {GameKind::WorldTournament, false},
+    };
+    for (const auto& c : cases) {
+        GameState g;
+        g.kind = c.kind;
+        g.canTakeBack = g.canRedo = true;
+        const QHash<QString, bool> on = menuAvailability(Screen::Game, g);
+        for (const char* item : {"MHint", "MUndo", "MRedo"})
+            EXPECT_EQ(on.value(QLatin1String(item)), c.offered) << item << " " << int(c.kind);
+        g.opponentsTurn = true;
+        EXPECT_FALSE(menuAvailability(Screen::Game, g).value(QStringLiteral("MHint")));
+    }
+    EXPECT_FALSE(menuAvailability(Screen::Menu).value(QStringLiteral("MHint")));
 }

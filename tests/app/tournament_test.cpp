@@ -232,7 +232,9 @@ TEST(Tournament, ACycleOfTenGamesSurvivesARestart) {
         const GameSetup& s = w.window->flow().setup();
         EXPECT_EQ(s.kind, GameKind::LocalTournament);
         EXPECT_EQ(s.slot, slot);
+        // Recorded games: the described search at depth 2, whatever the level.
         EXPECT_EQ(qobject_cast<ComputerPlayer*>(w.window->session().player())->depth(), 2);
+        EXPECT_EQ(qobject_cast<ComputerPlayer*>(w.window->session().player())->level(), 0);
         EXPECT_EQ(s.localName, name);
         // The computer begins a new player's game and every game after an even count.
         EXPECT_EQ(s.firstMover, game % 2 == 0 ? 1 : 2) << "game " << game;

@@ -18,6 +18,8 @@
 #include <arpa/inet.h>
 #include <atomic>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <netinet/in.h>
 #include <stdexcept>
 #include <sys/socket.h>
@@ -41,6 +43,13 @@ QSqlDatabase openDatabase(const club::DatabaseAddress& a, const QString& name) {
     }
     db.open();
     return db;
+}
+
+// The server of this build, or another one named by TALVERN_TEST_CLUB_EXE
+// (to run the tests against an earlier build).
+QString serverExecutable() {
+    const QString other = qEnvironmentVariable("TALVERN_TEST_CLUB_EXE");
+    return other.isEmpty() ? QStringLiteral(TALVERN_CLUB_EXE) : other;
 }
 
 club::DatabaseAddress addressOf(const QString& url) {
@@ -89,6 +98,12 @@ ClubProcess::ClubProcess(Db db, const QString& extraConfig) : db_(db) {
 ClubProcess::~ClubProcess() {
     if (process_ && process_->state() != QProcess::NotRunning)
         kill9();
+    // A server built with sanitizers reports into its log and may go on
+    // answering: such a report fails the run that caused it.
+    if (const QString report = sanitizerReport(); !report.isEmpty()) {
+        std::fprintf(stderr, "talvern-club reported:\n%s\n", qPrintable(report));
+        std::abort();
+    }
     if (QSqlDatabase::contains(connection_)) {
         QSqlDatabase::database(connection_).close();
         QSqlDatabase::removeDatabase(connection_);
@@ -111,10 +126,9 @@ int ClubProcess::runToEnd(const QStringList& arguments) {
     QProcess run;
     run.setStandardOutputFile(QProcess::nullDevice());
     run.setStandardErrorFile(dir_.path() + QStringLiteral("/server.log"), QIODevice::Append);
-    run.start(
-        QStringLiteral(TALVERN_CLUB_EXE),
-        QStringList{"--config", dir_.path() + QStringLiteral("/club.ini"), "--db", database_} +
-            arguments);
+    run.start(serverExecutable(), QStringList{"--config", dir_.path() + QStringLiteral("/club.ini"),
+                                              "--db", database_} +
+                                      arguments);
     if (!run.waitForFinished(30000)) {
         run.kill();
         run.waitForFinished();
@@ -134,7 +148,7 @@ bool ClubProcess::start(const QStringList& arguments) {
     process_->setStandardErrorFile(dir_.path() + QStringLiteral("/server.log"), QIODevice::Append);
     const qint64 logStart = QFile(dir_.path() + QStringLiteral("/server.log")).size();
     process_->start(
-        QStringLiteral(TALVERN_CLUB_EXE),
+        serverExecutable(),
         QStringList{"--config", dir_.path() + QStringLiteral("/club.ini"), "--db", database_} +
             arguments);
     if (!process_->waitForStarted(5000))
@@ -166,6 +180,19 @@ int ClubProcess::terminate() {
     if (!process_->waitForFinished(10000))
         return -1;
     return process_->exitStatus() == QProcess::NormalExit ? process_->exitCode() : -1;
+}
+
+qint64 ClubProcess::pid() const {
+    return process_ ? process_->processId() : 0;
+}
+
+QString ClubProcess::sanitizerReport() const {
+    static const QRegularExpression report(
+        QStringLiteral("(ERROR: (AddressSanitizer|LeakSanitizer|UndefinedBehaviorSanitizer)|"
+                       "WARNING: ThreadSanitizer|runtime error:)"));
+    const QString text = log();
+    const auto match = report.match(text);
+    return match.hasMatch() ? text.mid(match.capturedStart(), 6000) : QString();
 }
 
 QString ClubProcess::log() const {

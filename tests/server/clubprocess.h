@@ -69,7 +69,11 @@ public:
     void kill9();
     int terminate(); // SIGTERM; returns the exit code, -1 when it did not stop
     QString log() const;
+    // The first report of a sanitizer (memory, undefined behaviour, data
+    // race) in the server's log, or empty.
+    QString sanitizerReport() const;
     int port() const { return port_; }
+    qint64 pid() const;
     QString database() const { return database_; }
     QString folder() const { return dir_.path(); }
 

@@ -8,6 +8,7 @@
 #include "core/wire.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -85,6 +86,22 @@ TEST(ClubTls, ServesHttpsWithItsCertificate) {
     auto health = client.Get(clubpaths::Health);
     ASSERT_TRUE(health);
     EXPECT_EQ(health->status, 200);
+    // A download goes out piece by piece, whole or a range of it.
+    QByteArray offered(300000, Qt::Uninitialized);
+    for (qsizetype i = 0; i < offered.size(); ++i)
+        offered[i] = char(i * 31 / 7);
+    QDir().mkpath(club.folder() + "/downloads");
+    QFile file(club.folder() + "/downloads/pack.bin");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(offered) == offered.size());
+    file.close();
+    auto whole = client.Get("/download/pack.bin");
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole->status, 200);
+    EXPECT_EQ(QByteArray::fromStdString(whole->body), offered);
+    auto part = client.Get("/download/pack.bin", {{"Range", "bytes=70000-70099"}});
+    ASSERT_TRUE(part);
+    EXPECT_EQ(part->status, 206);
+    EXPECT_EQ(QByteArray::fromStdString(part->body), offered.mid(70000, 100));
 
     // Plain HTTP on the TLS port gets no club reply.
     EXPECT_EQ(club.send(Request::CountEntries, {"25"}).status, 0);

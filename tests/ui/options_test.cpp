@@ -138,33 +138,32 @@ TEST_F(OptionsDialog, NetworkGameOffersTheDraw) {
     EXPECT_EQ(main.menuTitle("MHelp"), "Aide");
 }
 
-TEST_F(OptionsDialog, LevelHintInTheMachineDecimalFormat) {
+// The level list names the computer's levels in the dialog's language; the
+// file keeps the place as before (02 the beginner) and a value beyond the
+// ladder shows its strongest level.
+TEST_F(OptionsDialog, LevelListNamesTheLadder) {
     settings.Level = 8;
     auto dialog = open();
     auto* level = child<QComboBox>(dialog.get(), "ComboBoxItMax");
-    EXPECT_EQ(level->toolTip(), "Depth: 3.5");
-    // The list offers the depths 2 to 7; a level from the file outside them shows no item.
     EXPECT_FALSE(level->isHidden());
-    ASSERT_EQ(level->count(), 6);
-    EXPECT_EQ(level->itemText(0), "2");
-    EXPECT_EQ(level->currentIndex(), -1);
-    level->setCurrentIndex(3);
-    EXPECT_EQ(settings.Level, 5);
-    EXPECT_EQ(level->toolTip(), "Depth: 2");
+    ASSERT_EQ(level->count(), 4);
+    const QStringList english = {"Beginner", "Amateur", "Expert", "Master"};
+    for (int i = 0; i < level->count(); ++i)
+        EXPECT_EQ(level->itemText(i), english[i]);
+    EXPECT_EQ(level->currentIndex(), 3);
+    EXPECT_EQ(settings.Level, 8); // shown, not rewritten
+    level->setCurrentIndex(1);
+    EXPECT_EQ(settings.Level, 3);
+    level->setCurrentIndex(0);
+    EXPECT_EQ(settings.Level, 2);
     dialog->close();
 
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    settings.Level = 8;
     settings.Language = German;
     auto german = open();
-    EXPECT_EQ(child<QComboBox>(german.get(), "ComboBoxItMax")->toolTip(), "Die Tiefe: 3,5");
-    german->close();
-
-    QLocale::setDefault(QLocale::c());
-    settings.Level = 7;
-    settings.Language = English;
-    auto seven = open();
-    EXPECT_EQ(child<QComboBox>(seven.get(), "ComboBoxItMax")->toolTip(), "Depth: 3");
+    auto* germanLevel = child<QComboBox>(german.get(), "ComboBoxItMax");
+    EXPECT_EQ(germanLevel->currentIndex(), 0);
+    EXPECT_EQ(germanLevel->itemText(0), "Anfänger");
+    EXPECT_EQ(germanLevel->itemText(3), "Meister");
 }
 
 TEST_F(OptionsDialog, RussianShowsLanguageNamesInRussianWithACyrillicFont) {

@@ -1,5 +1,7 @@
 #include "formopt.h"
 
+#include "core/ai/levels.h"
+
 #include "core/artnames.h"
 #include "core/boardgeometry.h"
 #include "core/words.h"
@@ -28,8 +30,6 @@ namespace {
 
 constexpr int kWidth = 573;
 constexpr int kHeight = 292;
-constexpr int kLowestLevel = 2;
-constexpr int kHighestLevel = 7;
 constexpr int kTextPixels = 14; // a 16-pixel character cell
 constexpr int kButtonPixels = 20;
 constexpr int kComboHeight = 26;
@@ -121,8 +121,8 @@ void TFormOpt::createLeftColumn() {
     ComboBoxFHod = makeCombo(this, "ComboBoxFHod", 5, 20, 121);
     LabelItMax = makeLabel(this, "LabelItMax", 5, 50);
     ComboBoxItMax = makeCombo(this, "ComboBoxItMax", 5, 65, 121);
-    for (int level = kLowestLevel; level <= kHighestLevel; ++level)
-        ComboBoxItMax->addItem(QString::number(level));
+    for (int place = 1; place <= ai::kLevelCount; ++place)
+        ComboBoxItMax->addItem(QString());
     // The level list is shown, so the controls below it sit 27 pixels lower.
     // Wider than the 141 pixels of the layout, so the longer translations fit.
     CheckBoxDiagonal = make<QCheckBox>(this, "CheckBoxDiagonal", QRect(5, 93, 180, 22));
@@ -250,14 +250,16 @@ void TFormOpt::fillPieceItems() {
 void TFormOpt::ComboBoxItMaxChange(int index) {
     if (index < 0)
         return;
-    m_settings.Level = kLowestLevel + index;
-    updateLevelHint();
+    m_settings.Level = ai::settingFromLevel(index + 1);
     changed();
 }
 
-void TFormOpt::updateLevelHint() {
-    const double depth = (m_settings.Level - 1) / 2.0;
-    ComboBoxItMax->setToolTip(wordText(w::Depth, m_settings.Language) + QLocale().toString(depth));
+// The names of the computer's levels, from the beginner to the strongest.
+void TFormOpt::nameLevels() {
+    for (int place = 1; place <= ai::kLevelCount; ++place)
+        ComboBoxItMax->setItemText(place - 1,
+                                   wordText(*ai::levelSpec(place).name, m_settings.Language));
+    ComboBoxItMax->setToolTip(wordText(w::ExceptForTournamentWithComputer, m_settings.Language));
 }
 
 void TFormOpt::ApplyLanguage() {
@@ -269,7 +271,7 @@ void TFormOpt::ApplyLanguage() {
     ComboBoxFHod->setToolTip(say(w::AtSingleGameWithComputer));
     LabelItMax->setText(say(w::LevelOfComplexity));
     LabelItMax->setToolTip(say(w::ExceptForTournamentWithComputer));
-    updateLevelHint();
+    nameLevels();
     CheckBoxDiagonal->setText(say(w::ToGoOnDiagonals));
     CheckBoxDiagonal->setToolTip(say(w::ExceptForTournamentWithComputer));
     LabelTema->setText(say(w::ThemeLabel));
@@ -345,9 +347,12 @@ void TFormOpt::initialiseOnOpening() {
     m_pieceItems[0]->setEnabled(!perspective);
     m_pieceItems[3]->setEnabled(!perspective);
     drawPiecePreviews();
-    // The level list holds the search depths 2 to 7; a level from the file
-    // outside that range shows no item but is kept. This game has no clock.
-    ComboBoxItMax->setCurrentIndex(m_settings.Level - kLowestLevel);
+    // The level list holds the ladder (see core/ai/levels.h); a level from the
+    // file outside it shows its nearest place without rewriting the setting.
+    // This game has no clock.
+    ComboBoxItMax->blockSignals(true);
+    ComboBoxItMax->setCurrentIndex(ai::levelFromSetting(m_settings.Level) - 1);
+    ComboBoxItMax->blockSignals(false);
     LabelShowTime->hide();
     CheckBoxShowTime->hide();
     CheckBoxVoice->setEnabled(m_voiceAvailable);
@@ -355,7 +360,6 @@ void TFormOpt::initialiseOnOpening() {
          {static_cast<QWidget*>(ComboBoxFHod), static_cast<QWidget*>(ComboBoxTema),
           static_cast<QWidget*>(CheckBoxDiagonal)})
         locked->setEnabled(!m_gameRunning);
-    updateLevelHint();
     RxGIFAn1->setAnimation(
         loadAnimation(QStringLiteral("GOptionsSm"), RxGIFAn1->size(), kOptionsFrames));
     RxGIFAn1->setFrame(3);

@@ -75,7 +75,7 @@ private:
     void setFonts();
     void fillLists();
     void fillPieceItems();
-    void updateLevelHint();
+    void nameLevels();
     void drawPiecePreviews();
     QImage piecePreview(const QString& name, const QPoint& place) const;
     void changed();

@@ -1,0 +1,53 @@
+#include "levels.h"
+
+#include <algorithm>
+#include <array>
+
+namespace talvern::ai {
+
+namespace {
+
+StrongLimits fixedDepth(int depth) {
+    StrongLimits l;
+    l.maxDepth = depth;
+    l.threads = 1;
+    return l;
+}
+
+StrongLimits timed(int budgetMs, int minDepth) {
+    StrongLimits l;
+    l.budgetMs = budgetMs;
+    l.minDepth = minDepth;
+    l.threads = 2;
+    return l;
+}
+
+const std::array<LevelSpec, kLevelCount> kLadder{{
+    {&w::LevelBeginner, LevelKind::Described, 2, {}},
+    {&w::LevelAmateur, LevelKind::Strong, 0, fixedDepth(3)},
+    {&w::LevelExpert, LevelKind::Strong, 0, fixedDepth(4)},
+    {&w::LevelMaster, LevelKind::Strong, 0, timed(400, 6)},
+}};
+
+} // namespace
+
+const LevelSpec& levelSpec(int place) {
+    return kLadder[static_cast<std::size_t>(std::clamp(place, 1, kLevelCount) - 1)];
+}
+
+int levelFromSetting(int levelSetting) {
+    return std::clamp(levelSetting - 1, 1, kLevelCount);
+}
+
+int settingFromLevel(int place) {
+    return std::clamp(place, 1, kLevelCount) + 1;
+}
+
+StrongSettings strongSettings(int place, bool diagonal) {
+    StrongSettings s;
+    s.limits = levelSpec(place).limits;
+    s.diagonal = diagonal;
+    return s;
+}
+
+} // namespace talvern::ai

@@ -1,0 +1,223 @@
+// The strong search: end positions where it must find the win, steps the
+// rules accept on random positions, the levels of the ladder and their place
+// in the settings, and cancellation.
+
+#include "core/ai/levels.h"
+#include "core/ai/strongsearch.h"
+#include "positions.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <thread>
+
+using namespace talvern;
+using namespace talvern::ai;
+using namespace talvern::testing;
+
+namespace {
+
+StrongSettings depthLimited(int depth, bool diagonal) {
+    StrongSettings s;
+    s.limits.maxDepth = depth;
+    s.limits.threads = 2;
+    s.diagonal = diagonal;
+    return s;
+}
+
+bool isJumpStep(Cell from, Cell to) {
+    return std::abs(from.row - to.row) == 2 || std::abs(from.col - to.col) == 2;
+}
+
+// Plays side 1's whole turn through the engine, one step at a time, checking
+// each step as the game flow checks it. Returns the steps.
+std::vector<std::pair<Cell, Cell>> playTurn(StrongEngine& engine, GameBoard& board,
+                                            const StrongSettings& s, std::mt19937& rng) {
+    std::vector<std::pair<Cell, Cell>> steps;
+    MovableMask mask = computeMovableMask(Side1, board, s.diagonal);
+    ChainVisited visited = freshChainVisited();
+    bool chain = false;
+    for (int guard = 0; guard < 64; ++guard) {
+        const ChainVisited before = visited;
+        const SearchResult r = engine.chooseStep(board, mask, visited, chain, s, rng);
+        EXPECT_TRUE(r.hasMove);
+        if (!r.hasMove || r.origin.row == 0)
+            break;
+        steps.emplace_back(r.origin, r.target);
+        EXPECT_EQ(board.at(r.origin), Side1);
+        EXPECT_EQ(mask.at(r.origin), 1);
+        const bool jump = isJumpStep(r.origin, r.target);
+        if (chain)
+            EXPECT_TRUE(jump) << "a step during a chain";
+        EXPECT_TRUE(jump ? isLegalJump(board, r.origin, r.target, s.diagonal)
+                         : isLegalStep(board, r.origin, r.target, s.diagonal));
+        if (jump)
+            EXPECT_EQ(before.at(r.target), 1) << "a landing on a cell the chain has left";
+        movePiece(board, r.origin, r.target);
+        if (!jump)
+            break;
+        chain = true;
+        mask = chainMask(r.target);
+    }
+    return steps;
+}
+
+struct EndCase {
+    const char* name;
+    std::vector<std::string> rows;
+    bool diagonal;
+    Cell origin; // the whole move it must make
+    Cell target;
+};
+
+void PrintTo(const EndCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class StrongEnd : public ::testing::TestWithParam<EndCase> {};
+
+// Hand-built end positions with one winning move. "block" is a race side 1
+// loses by racing: its last two pieces need two moves, and side 2 wins next
+// move by jumping over side 1's piece on (6, 6) into its last hole (5, 5);
+// side 1 must first take that piece away (over side 2's piece into its own
+// target), which leaves side 2 two moves short.
+const EndCase kEndCases[] = {
+    {"chain_fills_the_corner",
+     {"222.....", "222.....", "2....1..", ".....2..", "........", ".....111", "......11",
+      ".....111"},
+     true,
+     {5, 8},
+     {9, 8}},
+    {"chain_fills_the_corner_orthogonally",
+     {"222.....", "222.....", "2....1..", ".....2..", "........", ".....111", "......11",
+      ".....111"},
+     false,
+     {5, 8},
+     {9, 8}},
+    {"step_fills_the_corner",
+     {"222.....", "222.....", "22......", "........", "......1.", "......11", ".....111",
+      ".....111"},
+     true,
+     {7, 9},
+     {8, 8}},
+    {"block_that_wins_the_race",
+     {"222.....", "222.....", "22......", "...1....", "....2..1", "......1.", ".....111",
+      ".....111"},
+     true,
+     {6, 6},
+     {8, 8}},
+};
+
+TEST_P(StrongEnd, FindsTheWinAndPlaysItJumpByJump) {
+    const EndCase& c = GetParam();
+    GameBoard board = boardFromRows(c.rows);
+    std::mt19937 rng(7);
+    StrongEngine engine(4);
+    const StrongSettings s = depthLimited(6, c.diagonal);
+    const StrongOutcome whole = engine.wholeMove(board, std::nullopt, freshChainVisited(), s, rng);
+    ASSERT_TRUE(whole.hasMove);
+    EXPECT_EQ(whole.origin, c.origin);
+    EXPECT_EQ(whole.target, c.target);
+    EXPECT_GT(whole.score, kWinBound);
+
+    const auto steps = playTurn(engine, board, s, rng);
+    ASSERT_FALSE(steps.empty());
+    EXPECT_EQ(steps.front().first, c.origin);
+    EXPECT_EQ(steps.back().second, c.target);
+    if (std::string(c.name).starts_with("chain"))
+        EXPECT_GE(steps.size(), 2u) << "the chain comes one jump at a time";
+    if (!std::string(c.name).starts_with("block"))
+        EXPECT_EQ(targetState(board), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Positions, StrongEnd, ::testing::ValuesIn(kEndCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Random positions, in and out of chains, both rules: every step it hands
+// the game is one the rules accept, through the whole turn.
+TEST(StrongSearch, NeverReturnsAStepTheRulesRefuse) {
+    std::mt19937 rng(2026);
+    StrongEngine engine(4);
+    for (int i = 0; i < 160; ++i) {
+        const bool diagonal = i % 4 != 3;
+        const bool inChain = i % 3 == 0;
+        SearchPosition p = randomPosition(rng, 4 + static_cast<int>(rng() % 60), diagonal, inChain);
+        const StrongSettings s = depthLimited(1 + i % 3, diagonal);
+        GameBoard board = p.board;
+        MovableMask mask = p.mask;
+        ChainVisited visited = p.visited;
+        bool chain = p.chain;
+        for (int guard = 0; guard < 64; ++guard) {
+            const ChainVisited before = visited;
+            const SearchResult r = engine.chooseStep(board, mask, visited, chain, s, rng);
+            if (!r.hasMove) {
+                EXPECT_FALSE(chain) << "position " << i << ": no answer during a chain";
+                EXPECT_EQ(markedBits(mask), 0u) << "position " << i << ": a move was left";
+                break;
+            }
+            if (r.origin.row == 0) {
+                EXPECT_TRUE(chain) << "position " << i << ": the end of a chain outside one";
+                break;
+            }
+            ASSERT_EQ(board.at(r.origin), Side1) << "position " << i;
+            ASSERT_EQ(mask.at(r.origin), 1) << "position " << i;
+            const bool jump = isJumpStep(r.origin, r.target);
+            ASSERT_TRUE(jump ? isLegalJump(board, r.origin, r.target, diagonal)
+                             : isLegalStep(board, r.origin, r.target, diagonal) && !chain)
+                << "position " << i;
+            if (jump)
+                ASSERT_EQ(before.at(r.target), 1) << "position " << i;
+            movePiece(board, r.origin, r.target);
+            if (!jump)
+                break;
+            chain = true;
+            mask = chainMask(r.target);
+        }
+    }
+}
+
+// A search without limits runs until it is cancelled, and then ends at once
+// with no move.
+TEST(StrongSearch, StopsWhenCancelled) {
+    GameBoard board;
+    setupBoard(board);
+    SharedTable table(4);
+    std::mt19937 rng(1);
+    StrongSettings s;
+    s.limits.maxDepth = 60;
+    std::atomic<bool> cancel{false};
+    auto search = std::async(std::launch::async, [&] {
+        return strongSearch(board, std::nullopt, freshChainVisited(), s, table, rng, &cancel);
+    });
+    EXPECT_EQ(search.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout)
+        << "a search sixty plies deep does not end by itself";
+    cancel = true;
+    ASSERT_EQ(search.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    const StrongOutcome o = search.get();
+    EXPECT_TRUE(o.cancelled);
+    EXPECT_FALSE(o.hasMove);
+}
+
+// The ladder runs from the described search at depth 2 (what a new
+// installation plays) up; the settings file keeps the place in its two-digit
+// level, the six values of the old depth list keeping their place.
+TEST(Levels, LadderAndSettingsValues) {
+    EXPECT_EQ(levelSpec(kBeginnerLevel).kind, LevelKind::Described);
+    EXPECT_EQ(levelSpec(kBeginnerLevel).describedDepth, 2);
+    EXPECT_EQ(levelFromSetting(2), kBeginnerLevel); // a new installation's "02"
+    for (int place = 2; place <= kLevelCount; ++place)
+        EXPECT_EQ(levelSpec(place).kind, LevelKind::Strong) << place;
+    EXPECT_LE(levelSpec(kStrongestLevel).limits.budgetMs, 1000);
+    EXPECT_GE(levelSpec(kStrongestLevel).limits.threads, 2);
+    const struct {
+        int setting;
+        int place;
+    } cases[] = {{0, 1}, {2, 1}, {3, 2}, {7, kLevelCount}, {8, kLevelCount}, {99, kLevelCount}};
+    for (const auto& c : cases)
+        EXPECT_EQ(levelFromSetting(c.setting), c.place) << c.setting;
+    for (int place = 1; place <= kLevelCount; ++place)
+        EXPECT_EQ(levelFromSetting(settingFromLevel(place)), place);
+}
+
+} // namespace
