@@ -34,7 +34,7 @@ DB="sqlite:$WORK/club.sqlite"
 SERVER_PID=$!
 for _ in $(seq 50); do curl -sf "http://127.0.0.1:$PORT/health" >/dev/null && break; sleep 0.1; done
 "$BUILD/bench/club_load" --port $PORT --prepare --seconds 0.5 --connections 1 >/dev/null || true
-ATTACKS=${ATTACKS:-hash front}
+ATTACKS=${ATTACKS:-hash front scores}
 if [[ " $ATTACKS " == *" hash "* ]]; then
     for mix in login create; do
         "$BUILD/bench/club_load" --port $PORT --connections "$CONNECTIONS" \
@@ -68,4 +68,10 @@ if [[ " $ATTACKS " == *" front "* ]]; then
     for attack in ${FRONT_ATTACKS:-photos:64 photos:40 help:40 one-address:600 downloads:16 downloads:40}; do
         front "${attack%%:*}" "${attack##*:}"
     done
+fi
+
+# ---- Scores, the chat, reports, fair password checks and locks: one fresh
+# server per class (bench/club_scores.py).
+if [[ " $ATTACKS " == *" scores "* ]]; then
+    python3 bench/club_scores.py --server "$SERVER" --seconds "$SECONDS_PER_RUN"
 fi

@@ -1,6 +1,7 @@
 #include "clubservice.h"
 
 #include "jpeg.h"
+#include "scorerules.h"
 #include "validate.h"
 
 #include "core/clubpaths.h"
@@ -167,9 +168,14 @@ std::unique_ptr<CountTable> countTable(Repository& repo, const QString& name,
                                        const FailureRule& rule, int capacity) {
     if (repo.sharedByProcesses())
         return std::make_unique<StoredFailureTable>(repo, name, rule);
-    using Ms = std::chrono::milliseconds;
-    return std::make_unique<FailureTable>(rule.free, Ms(rule.firstDelayMs), Ms(rule.longestMs),
-                                          capacity, Ms(rule.leakEveryMs));
+    // Counted here; the locks kept in the database too, so a restart keeps them.
+    return std::make_unique<FailureTable>(rule, capacity, &repo, name);
+}
+
+// A rate: a burst of `burst`, then one per `seconds`.
+FailureRule rate(int burst, int seconds) {
+    const qint64 ms = qint64(seconds) * 1000;
+    return FailureRule{std::max(burst, 1), ms, std::max<qint64>(ms * 4, 1000), ms};
 }
 
 std::unique_ptr<LoginGuard> loginGuard(Repository& repo, const ClubConfig& c) {
@@ -179,8 +185,17 @@ std::unique_ptr<LoginGuard> loginGuard(Repository& repo, const ClubConfig& c) {
                                     std::chrono::seconds(c.loginFirstDelaySeconds),
                                     std::chrono::seconds(c.loginWindowSeconds),
                                     c.loginTableSize};
-    return repo.sharedByProcesses() ? std::make_unique<LoginGuard>(limits, repo)
-                                    : std::make_unique<LoginGuard>(limits);
+    return repo.sharedByProcesses()
+               ? std::make_unique<LoginGuard>(limits, repo)
+               : std::make_unique<LoginGuard>(limits, &CountTable::Clock::now, &repo);
+}
+
+QString pairOf(const QString& account, const QString& address) {
+    return account + u'\n' + address;
+}
+
+qint64 nowMs() {
+    return CountTable::millis(CountTable::Clock::now());
 }
 } // namespace
 
@@ -198,7 +213,20 @@ ClubService::ClubService(Repository& repo, const ClubConfig& config)
           countTable(repo, QStringLiteral("board-writes"),
                      FailureRule{std::max(config.writesPerAddress, 1), writeSlotMs(config),
                                  qint64(config.writesWindowSeconds) * 1000, writeSlotMs(config)},
-                     config.loginTableSize)) {}
+                     config.loginTableSize)),
+      checks_(countTable(repo, QStringLiteral("login-checks"),
+                         rate(config.loginChecksBurst, config.loginChecksSeconds),
+                         config.loginTableSize)),
+      chatLines_(countTable(repo, QStringLiteral("chat-lines"),
+                            rate(config.chatBurst, config.chatSeconds), config.loginTableSize)),
+      chatShare_(countTable(repo, QStringLiteral("chat-share"),
+                            FailureRule{std::max(config.chatLinesPerMinute, 1), 0, 0, 0, 60000},
+                            config.loginTableSize)),
+      gameReports_(countTable(repo, QStringLiteral("game-reports"),
+                              rate(5, config.gameReportSeconds), config.loginTableSize)),
+      launchReports_(countTable(repo, QStringLiteral("launch-reports"),
+                                rate(3, config.launchReportSeconds), config.loginTableSize)),
+      proofs_(std::chrono::seconds(config.proofSeconds), config.loginTableSize) {}
 
 Reply ClubService::handle(Page page, const QByteArray& body, const QString& remoteAddress) {
     if (body.size() > config_.formMaxBytes)
@@ -224,17 +252,40 @@ Reply ClubService::handle(Page page, const QByteArray& body, const QString& remo
     return reply;
 }
 
+// Every check counts per account and address, right or wrong: a loop of
+// correct log-ins is held like one of failures. A password verified lately
+// is taken from its proof without hashing; an unknown nickname costs a hash
+// like a known one, so the time does not tell members from strangers.
 ClubService::AuthResult ClubService::authenticate(const Request& r) {
     const QString nick = r["nick"];
-    if (!guard_->allowed(nick, r.remote))
+    const QString pw = r["pw"];
+    if (!guard_->allowed(nick, r.remote) ||
+        (config_.loginChecksSeconds > 0 &&
+         !checks_->take(pairOf(nick, r.remote), CountTable::Clock::now())))
         return tooMany();
-    auto member = check::nickname(nick, false) ? repo_.findMember(nick) : std::nullopt;
-    if (member && check::password(r["pw"]) && loginHasher_.verify(member->pwHash, r["pw"])) {
+    if (auto member = memberWithPassword(nick, pw, r.remote)) {
         guard_->succeeded(nick, r.remote);
         return *member;
     }
     guard_->failed(nick, r.remote);
     return no();
+}
+
+std::optional<Member> ClubService::memberWithPassword(const QString& nick, const QString& pw,
+                                                      const QString& address) {
+    if (!check::nickname(nick, false) || !check::password(pw))
+        return std::nullopt; // no member has such a nickname or password
+    auto member = repo_.findMember(nick);
+    if (!member) {
+        loginHasher_.verifyNothing(pw, address);
+        return std::nullopt;
+    }
+    if (proofs_.proven(nick, member->pwHash, pw))
+        return member;
+    if (!loginHasher_.verify(member->pwHash, pw, address, nick))
+        return std::nullopt;
+    proofs_.remember(nick, member->pwHash, pw);
+    return member;
 }
 
 // Every attempt that reaches the hash counts, taken or not: past the free
@@ -248,6 +299,17 @@ bool ClubService::mayCreateMember(const QString& address) {
 // ... up to the window.
 bool ClubService::mayWriteEntry(const QString& address) {
     return boardWrites_->take(address, CountTable::Clock::now());
+}
+
+// One line per chat_seconds after a small burst, and at most a third of
+// the lines the chat shows within any minute.
+bool ClubService::mayChat(const QString& address) {
+    const auto now = CountTable::Clock::now();
+    const bool share = config_.chatLinesPerMinute > 0;
+    if ((share && chatShare_->locked(address, now)) ||
+        (config_.chatSeconds > 0 && !chatLines_->take(address, now)))
+        return false;
+    return !share || chatShare_->take(address, now);
 }
 
 namespace {
@@ -290,7 +352,7 @@ Reply ClubService::createMember(const Request& r) {
         return text(QStringLiteral("is"));
     if (!mayCreateMember(r.remote))
         return tooMany();
-    m.pwHash = createHasher_.hash(r["pw"]);
+    m.pwHash = createHasher_.hash(r["pw"], r.remote);
     return repo_.createMember(m) ? ok() : text(QStringLiteral("is"));
 }
 
@@ -355,8 +417,15 @@ Reply ClubService::writeStats(const Request& r) {
     auto auth = authenticate(r);
     if (auto* refusal = std::get_if<Reply>(&auth))
         return *refusal;
-    repo_.writeStats(std::get<Member>(auth).id, r.game, s);
-    return ok();
+    const qint64 id = std::get<Member>(auth).id;
+    const StatsState state = repo_.readStatsState(id, r.game);
+    const scores::StatsJudgement j =
+        scores::judgeStats(state, s, nowMs(), qint64(config_.gameSeconds) * 1000);
+    if (j.tooSoon)
+        return tooMany();
+    if (j.step == scores::StatsStep::Refused)
+        return no();
+    return repo_.writeStats(id, r.game, state.stored, s, j.rated) ? ok() : no();
 }
 
 Reply ClubService::placeOfRating(const Request& r) {
@@ -542,7 +611,8 @@ Reply ClubService::updateRating(const Request& r) {
     // The key's digest is part of the update: one statement, no read before it.
     if (!tournamentKeyWellFormed(r["nick"], r["keyx"]))
         return dollarNo();
-    return repo_.updateRating(r["nick"], keyDigest(r["keyx"]), *rating, *sessions, r["date2"])
+    return repo_.updateRating(r["nick"], keyDigest(r["keyx"]), *rating, *sessions, r["date2"],
+                              nowMs(), qint64(config_.gameSeconds) * 1000)
                ? dollarOk()
                : dollarNo();
 }
@@ -592,6 +662,9 @@ Reply ClubService::reportStart(const Request& r) {
     const auto unique = check::integer(r["stat2"], 0, 1);
     if (!gid || r["stat1"] != u"1" || !unique)
         return bad();
+    if (config_.launchReportSeconds > 0 &&
+        !launchReports_->take(r.remote, CountTable::Clock::now()))
+        return tooMany();
     repo_.reportStart(*gid, *unique == 1);
     return dollarOk();
 }
@@ -615,6 +688,8 @@ Reply ClubService::reportGame(const Request& r) {
             return bad();
         counters[i] = *v;
     }
+    if (config_.gameReportSeconds > 0 && !gameReports_->take(r.remote, CountTable::Clock::now()))
+        return tooMany();
     repo_.reportGame(*gid, counters);
     return dollarOk();
 }
@@ -676,7 +751,7 @@ Reply ClubService::writeEntry(const Request& r) {
         return bad();
     e.board = *board;
     e.score = *score;
-    if (!mayWriteEntry(r.remote))
+    if (!mayWriteEntry(r.remote) || (e.board == config_.chatBoard && !mayChat(r.remote)))
         return tooMany();
     Repository::AwardRule award;
     if (e.board == config_.clubBoard) {

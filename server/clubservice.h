@@ -57,7 +57,11 @@ private:
     using AuthResult = std::variant<Member, Reply>;
     bool mayCreateMember(const QString& address);
     bool mayWriteEntry(const QString& address);
+    bool mayChat(const QString& address);
     AuthResult authenticate(const Request& r);
+    // The member when the password is his (unknown nicknames cost a hash too).
+    std::optional<Member> memberWithPassword(const QString& nick, const QString& pw,
+                                             const QString& address);
     bool tournamentKeyOk(const QString& nick, const QString& key);
 
     // Account page.
@@ -98,8 +102,12 @@ private:
     PasswordHasher loginHasher_;  // password checks
     PasswordHasher createHasher_; // new members' hashes: apart, so sign-ups never stall log-ins
     std::unique_ptr<LoginGuard> guard_;
-    std::unique_ptr<CountTable> creations_;   // new members per address
-    std::unique_ptr<CountTable> boardWrites_; // board entries per address
+    std::unique_ptr<CountTable> creations_;             // new members per address
+    std::unique_ptr<CountTable> boardWrites_;           // board entries per address
+    std::unique_ptr<CountTable> checks_;                // password checks per account and address
+    std::unique_ptr<CountTable> chatLines_, chatShare_; // chat lines per address
+    std::unique_ptr<CountTable> gameReports_, launchReports_; // world reports per address
+    PasswordProofs proofs_;
 };
 
 } // namespace talvern::club

@@ -126,6 +126,14 @@ std::optional<ClubConfig> ClubConfig::load(const QString& file, QString* error) 
     r.number("limits/login_first_delay_seconds", c.loginFirstDelaySeconds, 1, 3600);
     r.number("limits/login_window_seconds", c.loginWindowSeconds, 1, 86400);
     r.number("limits/login_table_size", c.loginTableSize, 10, 10000000);
+    r.number("limits/login_checks_burst", c.loginChecksBurst, 1, 1000000);
+    r.number("limits/login_checks_seconds", c.loginChecksSeconds, 0, 3600);
+    r.number("limits/game_seconds", c.gameSeconds, 0, 3600);
+    r.number("limits/chat_seconds", c.chatSeconds, 0, 3600);
+    r.number("limits/chat_burst", c.chatBurst, 1, 1000);
+    r.number("limits/chat_lines_per_minute", c.chatLinesPerMinute, 0, 3);
+    r.number("limits/game_report_seconds", c.gameReportSeconds, 0, 3600);
+    r.number("limits/launch_report_seconds", c.launchReportSeconds, 0, 86400);
     r.number("boards/chat", c.chatBoard, 1, 100000);
     r.number("boards/club", c.clubBoard, 1, 100000);
     r.number("boards/cycle_games", c.cycleGames, 1, 1000);
@@ -137,6 +145,7 @@ std::optional<ClubConfig> ClubConfig::load(const QString& file, QString* error) 
     r.number("security/hash_parallel", c.hashParallel, 1, 64);
     r.number("security/create_hash_parallel", c.createHashParallel, 1, 64);
     r.number("security/hash_waiting", c.hashWaiting, 0, 1024);
+    r.number("security/proof_seconds", c.proofSeconds, 0, 3600);
     r.number("members/per_address", c.membersPerAddress, 1, 1000000);
     r.number("members/window_seconds", c.membersWindowSeconds, 1, 30 * 86400);
     QString strength;

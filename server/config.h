@@ -58,6 +58,25 @@ struct ClubConfig {
     int loginFirstDelaySeconds = 2;
     int loginWindowSeconds = 900;
     int loginTableSize = 100000;
+    // Password checks that pass, per account and address: a burst, then one
+    // per this many seconds (a loop of correct log-ins is held like failures).
+    int loginChecksBurst = 60;
+    int loginChecksSeconds = 1;
+    // The shortest game: a game for the global rating or the tournament
+    // begins no sooner than this after the last one began, and a game won or
+    // drawn is written no sooner than this after it began.
+    int gameSeconds = 15;
+    // The chat, per address: one line per chat_seconds after a burst of
+    // chat_burst, and at most chat_lines_per_minute in any minute (a third of
+    // the ten lines the chat shows; 0: no such bound). 0 seconds: no limit.
+    int chatSeconds = 15;
+    int chatBurst = 2;
+    int chatLinesPerMinute = 3;
+    // World statistics reports per address: one game report per
+    // game_report_seconds after a burst of 5, one launch report per
+    // launch_report_seconds after a burst of 3.
+    int gameReportSeconds = 10;
+    int launchReportSeconds = 60;
 
     // [boards]
     int chatBoard = 100;
@@ -73,6 +92,9 @@ struct ClubConfig {
     int hashParallel = 2;       // password checks at once
     int createHashParallel = 1; // new members' hashes at once
     int hashWaiting = 4;        // callers queued per hasher before 503
+    // A password verified lately is taken without hashing it again for this
+    // long (kept in memory only, dropped when the stored hash changes).
+    int proofSeconds = 120;
 
     // [members]: new members per address before each further one waits a
     // window (longer while it keeps trying).

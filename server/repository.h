@@ -32,6 +32,22 @@ struct GameStats {
     QString r2 = QStringLiteral("#");
 };
 
+// The last game for the global rating a member began: when, whether its
+// result is still to come, the statistics before its loss was written, and
+// the cycles of ten games completed so far with the score of the last one
+// (what the member's entries on the club board may claim).
+struct RatedGame {
+    qint64 beganMs = 0;
+    bool open = false;
+    GameStats before;
+    qint64 cycles = 0, cycleScore = 0;
+};
+
+struct StatsState {
+    GameStats stored;
+    std::optional<RatedGame> rated; // none: no game begun yet
+};
+
 struct TopMember {
     qint64 place = 0;
     QString nick, city, country1, country2, sex;
@@ -100,7 +116,12 @@ public:
     virtual std::optional<Member> findMember(const QString& nick) = 0;
     virtual qint64 countMembers() = 0;
     virtual GameStats readStats(qint64 memberId, const QString& game) = 0;
-    virtual void writeStats(qint64 memberId, const QString& game, const GameStats& s) = 0;
+    // The statistics with the last game for the global rating begun.
+    virtual StatsState readStatsState(qint64 memberId, const QString& game) = 0;
+    // Stores `next` and `game` only while the stored counters are still those
+    // of `seen` (read with readStatsState); false when they changed meanwhile.
+    virtual bool writeStats(qint64 memberId, const QString& game, const GameStats& seen,
+                            const GameStats& next, const RatedGame& rated) = 0;
     virtual qint64 placeOfRating(const QString& game, double rating) = 0;
     virtual QList<TopMember> topMembers(const QString& game, int limit) = 0;
     virtual std::optional<QStringList> readProfile(const QString& nick) = 0;
@@ -112,12 +133,16 @@ public:
     // World online tournament accounts and open tables.
     virtual bool registerAccount(const TourAccount& a) = 0;
     virtual std::optional<TourAccount> findAccount(const QString& nick) = 0;
-    // Stores the rating only when one game explains it: the rating moves by at
-    // most the stored rating's K (plus one for rounding halves to even) and the
-    // number of games stays or grows by one. False when refused or unknown.
-    // Only for the account whose key has the digest `keyHash`.
+    // Stores the rating only when one game explains it: one more game
+    // (sessions the stored count plus one, no sooner than `minGameMs` after
+    // the last one began) with a loss charged in advance, within the stored
+    // rating's K (plus one for rounding halves to even); or, once per game,
+    // that game's result in place of its loss, at most K above the rating
+    // before the game. False when refused or unknown. Only for the account
+    // whose key has the digest `keyHash`.
     virtual bool updateRating(const QString& nick, const QString& keyHash, double rating,
-                              qint64 sessions, const QString& date2) = 0;
+                              qint64 sessions, const QString& date2, qint64 now,
+                              qint64 minGameMs) = 0;
     virtual qint64 placeOfAccount(const QString& nick) = 0;
     virtual QList<TourAccount> topAccounts(int limit) = 0;
     virtual qint64 countAccounts() = 0;
@@ -132,8 +157,9 @@ public:
     // only the newest `keep` messages stay; a score board keeps its best
     // `keep` entries, trimmed now and then (the place counts at most `keep`
     // entries ahead, so an entry below them gets place keep + 1). A member's entry (memberId set)
-    // is taken only while the member has more completed cycles (`game` statistics: games /
-    // cycleGames) than entries on the board; otherwise nothing is written and the place is 0. A
+    // is taken only while the member has more cycles completed by finished games (RatedGame
+    // cycles of `game`) than entries on the board, and only with the score of the last completed
+    // cycle; otherwise nothing is written and the place is 0. A
     // positive award for the place is added to the member's balance in the same transaction.
     struct AwardRule {
         qint64 memberId = 0;    // 0: no member, no award
@@ -163,6 +189,11 @@ public:
     virtual void changeCount(const QString& table, const QString& key, qint64 now,
                              const CountChange& change) = 0;
     virtual void forgetCount(const QString& table, const QString& key) = 0;
+    // The counts of a table still locked at `now` (at most `limit`, those
+    // locked longest first): what a process counting in memory takes over
+    // from the one before it.
+    virtual QList<std::pair<QString, FailureCount>> lockedCounts(const QString& table, qint64 now,
+                                                                 int limit) = 0;
     // The addresses an account logged in from lately (the newest `keep`).
     virtual bool knownAddress(const QString& account, const QString& address) = 0;
     virtual void rememberAddress(const QString& account, const QString& address, qint64 now,

@@ -7,46 +7,179 @@
 namespace talvern::club {
 
 PasswordHasher::PasswordHasher(HashStrength strength, int parallel, int waiting)
-    : slots_(std::clamp(parallel, 1, 64)), maxWaiting_(std::max(waiting, 0)) {
+    : parallel_(std::clamp(parallel, 1, 64)), maxWaiting_(std::max(waiting, 0)) {
     if (sodium_init() < 0)
         throw std::runtime_error("libsodium cannot start");
     const bool strong = strength == HashStrength::Interactive;
     ops_ = strong ? crypto_pwhash_OPSLIMIT_INTERACTIVE : crypto_pwhash_OPSLIMIT_MIN;
     mem_ = strong ? crypto_pwhash_MEMLIMIT_INTERACTIVE : crypto_pwhash_MEMLIMIT_MIN;
+    char out[crypto_pwhash_STRBYTES];
+    unsigned char random[16];
+    randombytes_buf(random, sizeof random);
+    if (crypto_pwhash_str_alg(out, reinterpret_cast<const char*>(random), sizeof random, ops_, mem_,
+                              crypto_pwhash_ALG_ARGON2ID13) != 0)
+        throw std::runtime_error("password hashing ran out of memory");
+    dummyHash_ = QString::fromLatin1(out);
 }
 
-void PasswordHasher::acquire() {
-    if (slots_.try_acquire())
-        return;
-    if (waiting_.fetch_add(1) >= maxWaiting_) {
-        waiting_.fetch_sub(1);
-        throw HashersBusy();
+namespace {
+QString byAddress(const QString& a) {
+    return QStringLiteral("a:") + a;
+}
+QString byAccount(const QString& a) {
+    return QStringLiteral("m:") + a;
+}
+} // namespace
+
+// One hash's slot, released however the hash ends.
+class PasswordHasher::Slot {
+public:
+    Slot(PasswordHasher& h, const QString& address, const QString& account)
+        : h_(h), address_(address), account_(account) {
+        h_.acquire(address_, account_);
     }
-    slots_.acquire();
-    waiting_.fetch_sub(1);
+    ~Slot() { h_.release(address_, account_); }
+    Slot(const Slot&) = delete;
+    Slot& operator=(const Slot&) = delete;
+
+private:
+    PasswordHasher& h_;
+    const QString& address_;
+    const QString& account_;
+};
+
+void PasswordHasher::acquire(const QString& address, const QString& account) {
+    std::unique_lock lock(mutex_);
+    const auto take = [&] {
+        ++running_;
+        ++runningBy_[byAddress(address)];
+        ++runningBy_[byAccount(account)];
+    };
+    if (running_ < parallel_ && waiting_.empty()) {
+        take();
+        return;
+    }
+    const QString a = byAddress(address), m = byAccount(account);
+    if (int(waiting_.size()) >= maxWaiting_ || waitingBy_.contains(a) ||
+        (!account.isEmpty() && waitingBy_.contains(m)))
+        throw HashersBusy();
+    Waiter me{address, account, nextOrder_++, false};
+    waiting_.push_back(&me);
+    waitingBy_.insert(a);
+    if (!account.isEmpty())
+        waitingBy_.insert(m);
+    granted_.wait(lock, [&] { return me.granted; });
+    // grantNext counted the slot already.
 }
 
-QString PasswordHasher::hash(const QString& password) {
+void PasswordHasher::release(const QString& address, const QString& account) {
+    std::lock_guard lock(mutex_);
+    --running_;
+    for (const QString& k : {byAddress(address), byAccount(account)}) {
+        if (--runningBy_[k] <= 0)
+            runningBy_.remove(k);
+    }
+    grantNext();
+}
+
+// The waiter whose address, then account, holds the fewest slots; the
+// earliest among equals.
+void PasswordHasher::grantNext() {
+    if (running_ >= parallel_ || waiting_.empty())
+        return;
+    auto best = waiting_.begin();
+    const auto load = [&](const Waiter* w) {
+        return std::pair(runningBy_.value(byAddress(w->address)),
+                         runningBy_.value(byAccount(w->account)));
+    };
+    for (auto it = std::next(waiting_.begin()); it != waiting_.end(); ++it) {
+        if (load(*it) < load(*best))
+            best = it;
+    }
+    Waiter* w = *best;
+    waiting_.erase(best);
+    waitingBy_.remove(byAddress(w->address));
+    if (!w->account.isEmpty())
+        waitingBy_.remove(byAccount(w->account));
+    ++running_;
+    ++runningBy_[byAddress(w->address)];
+    ++runningBy_[byAccount(w->account)];
+    w->granted = true;
+    granted_.notify_all();
+}
+
+QString PasswordHasher::hash(const QString& password, const QString& address,
+                             const QString& account) {
     const QByteArray pw = password.toUtf8();
     char out[crypto_pwhash_STRBYTES];
-    acquire();
-    const int rc = crypto_pwhash_str_alg(out, pw.constData(), pw.size(), ops_, mem_,
-                                         crypto_pwhash_ALG_ARGON2ID13);
-    slots_.release();
+    int rc = 0;
+    {
+        Slot slot(*this, address, account);
+        rc = crypto_pwhash_str_alg(out, pw.constData(), pw.size(), ops_, mem_,
+                                   crypto_pwhash_ALG_ARGON2ID13);
+    }
     if (rc != 0)
         throw std::runtime_error("password hashing ran out of memory");
     return QString::fromLatin1(out);
 }
 
-bool PasswordHasher::verify(const QString& storedHash, const QString& password) {
+bool PasswordHasher::verify(const QString& storedHash, const QString& password,
+                            const QString& address, const QString& account) {
     const QByteArray stored = storedHash.toLatin1();
     const QByteArray pw = password.toUtf8();
     if (stored.size() >= crypto_pwhash_STRBYTES)
         return false;
-    acquire();
-    const bool ok = crypto_pwhash_str_verify(stored.constData(), pw.constData(), pw.size()) == 0;
-    slots_.release();
-    return ok;
+    Slot slot(*this, address, account);
+    return crypto_pwhash_str_verify(stored.constData(), pw.constData(), pw.size()) == 0;
+}
+
+void PasswordHasher::verifyNothing(const QString& password, const QString& address) {
+    verify(dummyHash_, password, address, {});
+}
+
+// ---- Proofs of passwords verified lately ----------------------------------------------
+
+PasswordProofs::PasswordProofs(Clock::duration lifetime, int capacity)
+    : lifetime_(lifetime), capacity_(std::max(capacity, 1)) {
+    if (sodium_init() < 0)
+        throw std::runtime_error("libsodium cannot start");
+    randombytes_buf(key_, sizeof key_);
+}
+
+QByteArray PasswordProofs::digest(const QString& storedHash, const QString& password) const {
+    const QByteArray text = storedHash.toUtf8() + '\0' + password.toUtf8();
+    QByteArray out(32, Qt::Uninitialized);
+    crypto_generichash(reinterpret_cast<unsigned char*>(out.data()), size_t(out.size()),
+                       reinterpret_cast<const unsigned char*>(text.constData()),
+                       size_t(text.size()), key_, sizeof key_);
+    return out;
+}
+
+bool PasswordProofs::proven(const QString& account, const QString& storedHash,
+                            const QString& password, Clock::time_point now) {
+    if (lifetime_ <= Clock::duration::zero())
+        return false;
+    const QByteArray d = digest(storedHash, password);
+    std::lock_guard lock(mutex_);
+    const auto it = proofs_.constFind(account);
+    return it != proofs_.cend() && now < it->until && it->digest.size() == d.size() &&
+           sodium_memcmp(it->digest.constData(), d.constData(), size_t(d.size())) == 0;
+}
+
+void PasswordProofs::remember(const QString& account, const QString& storedHash,
+                              const QString& password, Clock::time_point now) {
+    if (lifetime_ <= Clock::duration::zero())
+        return;
+    const QByteArray d = digest(storedHash, password);
+    std::lock_guard lock(mutex_);
+    if (!proofs_.contains(account)) {
+        while (int(proofs_.size()) >= capacity_ && !order_.empty()) {
+            proofs_.remove(order_.front());
+            order_.pop_front();
+        }
+        order_.push_back(account);
+    }
+    proofs_.insert(account, Proof{d, now + lifetime_});
 }
 
 QString keyDigest(const QString& key) {
@@ -66,10 +199,28 @@ bool keyMatches(const QString& storedDigest, const QString& key) {
 // ---- Failure counts ----------------------------------------------------------------
 
 bool FailureRule::stale(const FailureCount& c, qint64 now) const {
-    return now >= c.lockedUntil && now - c.last > longestMs;
+    return now >= c.lockedUntil && now - c.last > std::max(longestMs, windowMs);
+}
+
+FailureCount FailureRule::inWindow(std::optional<FailureCount> c, qint64 now) const {
+    std::vector<qint64> times{now};
+    if (c && c->failures >= 1)
+        times.push_back(c->last);
+    if (c && c->failures >= 2)
+        times.push_back(c->leakFrom);
+    std::erase_if(times, [&](qint64 t) { return t <= now - windowMs; });
+    const int lines = std::min(int(times.size()), std::clamp(free, 1, 3));
+    times.resize(size_t(lines));
+    FailureCount e{lines, times[0], 0, lines > 1 ? times[1] : 0, 0};
+    if (lines >= free)
+        e.lockedUntil = times[size_t(lines) - 1] + windowMs;
+    e.forgetAt = std::max(e.lockedUntil, e.last + windowMs + 1);
+    return e;
 }
 
 FailureCount FailureRule::failed(std::optional<FailureCount> c, qint64 now) const {
+    if (windowMs > 0)
+        return inWindow(c, now);
     if (!c || stale(*c, now))
         c = FailureCount{0, now, 0, now, 0}; // no lock yet
     FailureCount e = *c;
@@ -104,7 +255,18 @@ FailureRule ruleOf(int free, CountTable::Clock::duration firstDelay,
 
 FailureTable::FailureTable(int free, Clock::duration firstDelay, Clock::duration longest,
                            int capacity, Clock::duration leakEvery)
-    : rule_(ruleOf(free, firstDelay, longest, leakEvery)), capacity_(std::max(capacity, 1)) {}
+    : FailureTable(ruleOf(free, firstDelay, longest, leakEvery), capacity) {}
+
+FailureTable::FailureTable(const FailureRule& rule, int capacity, Repository* keep, QString name)
+    : rule_(rule), capacity_(std::max(capacity, 1)), keep_(keep), name_(std::move(name)) {
+    rule_.free = std::max(rule_.free, 1);
+    if (!keep_)
+        return;
+    for (const auto& [key, count] : keep_->lockedCounts(name_, millis(Clock::now()), capacity_)) {
+        order_.push_back(key);
+        entries_.insert(key, Entry{count, std::prev(order_.end())});
+    }
+}
 
 void FailureTable::erase(QHash<QString, Entry>::iterator it) {
     order_.erase(it->order);
@@ -122,17 +284,35 @@ bool FailureTable::locked(const QString& key, Clock::time_point time) {
 }
 
 void FailureTable::fail(const QString& key, Clock::time_point time) {
-    std::lock_guard lock(mutex_);
-    failNow(key, millis(time));
+    const qint64 now = millis(time);
+    std::optional<FailureCount> after;
+    {
+        std::lock_guard lock(mutex_);
+        after = failNow(key, now);
+    }
+    keep(key, after, now);
 }
 
 bool FailureTable::take(const QString& key, Clock::time_point time) {
-    std::lock_guard lock(mutex_);
     const qint64 now = millis(time);
-    if (lockedNow(key, now))
-        return false;
-    failNow(key, now);
+    std::optional<FailureCount> after;
+    {
+        std::lock_guard lock(mutex_);
+        if (lockedNow(key, now))
+            return false;
+        after = failNow(key, now);
+        if (!after)
+            return false;
+    }
+    keep(key, after, now);
     return true;
+}
+
+// Only a lock needs to outlive the process; counts below it start afresh.
+void FailureTable::keep(const QString& key, const std::optional<FailureCount>& count, qint64 now) {
+    if (keep_ && count && FailureRule::locked(*count, now))
+        keep_->changeCount(name_, key, now,
+                           [&](const std::optional<FailureCount>&) { return *count; });
 }
 
 void FailureTable::forget(const QString& key) {
@@ -144,8 +324,8 @@ void FailureTable::forget(const QString& key) {
 
 bool FailureTable::lockedNow(const QString& key, qint64 now) {
     const auto it = entries_.find(key);
-    if (it == entries_.end())
-        return false;
+    if (it == entries_.end()) // a new key while every key holds a lock: refused
+        return entries_.size() >= capacity_ && evictable(now) == entries_.end();
     if (rule_.stale(it->count, now)) {
         erase(it);
         return false;
@@ -153,37 +333,34 @@ bool FailureTable::lockedNow(const QString& key, qint64 now) {
     return FailureRule::locked(it->count, now);
 }
 
-void FailureTable::failNow(const QString& key, qint64 now) {
+std::optional<FailureCount> FailureTable::failNow(const QString& key, qint64 now) {
     auto it = entries_.find(key);
     if (it == entries_.end()) {
-        if (entries_.size() >= capacity_)
-            evictOne(now);
+        if (entries_.size() >= capacity_) {
+            const auto victim = evictable(now);
+            if (victim == entries_.end())
+                return std::nullopt;
+            erase(victim);
+        }
         order_.push_back(key);
         it = entries_.insert(key, Entry{FailureCount{}, std::prev(order_.end())});
         it->count = rule_.failed(std::nullopt, now);
-        return;
+        return it->count;
     }
     order_.splice(order_.end(), order_, it->order);
     it->count = rule_.failed(it->count, now);
+    return it->count;
 }
 
-// The least recently failed key among the oldest few whose lock has ended;
-// when all of those still hold, the one whose lock ends first.
-void FailureTable::evictOne(qint64 now) {
+QHash<QString, FailureTable::Entry>::iterator FailureTable::evictable(qint64 now) {
     constexpr int Scan = 64;
-    auto victim = entries_.end();
-    int scanned = 0;
-    for (auto k = order_.begin(); k != order_.end() && scanned < Scan; ++k, ++scanned) {
-        const auto it = entries_.find(*k);
-        if (now >= it->count.lockedUntil) {
-            victim = it;
-            break;
-        }
-        if (victim == entries_.end() || it->count.lockedUntil < victim->count.lockedUntil)
-            victim = it;
+    for (int scanned = 0; scanned < Scan && !order_.empty(); ++scanned) {
+        const auto it = entries_.find(order_.front());
+        if (!FailureRule::locked(it->count, now))
+            return it;
+        order_.splice(order_.end(), order_, it->order);
     }
-    if (victim != entries_.end())
-        erase(victim);
+    return entries_.end();
 }
 
 StoredFailureTable::StoredFailureTable(Repository& repo, QString name, const FailureRule& rule)
@@ -309,12 +486,14 @@ FailureRule loginRule(int free, const LoginGuard::Limits& l) {
 
 } // namespace
 
-LoginGuard::LoginGuard(const Limits& l, std::function<Clock::time_point()> clock)
-    : clock_(std::move(clock)), pairs_(std::make_unique<FailureTable>(
-                                    l.perAccountAndAddress, l.firstDelay, l.longest, l.tableSize)),
-      addresses_(
-          std::make_unique<FailureTable>(l.perAddress, l.firstDelay, l.longest, l.tableSize)),
-      accounts_(std::make_unique<FailureTable>(l.perAccount, l.firstDelay, l.longest, l.tableSize)),
+LoginGuard::LoginGuard(const Limits& l, std::function<Clock::time_point()> clock, Repository* keep)
+    : clock_(std::move(clock)),
+      pairs_(std::make_unique<FailureTable>(loginRule(l.perAccountAndAddress, l), l.tableSize, keep,
+                                            QStringLiteral("login-pair"))),
+      addresses_(std::make_unique<FailureTable>(loginRule(l.perAddress, l), l.tableSize, keep,
+                                                QStringLiteral("login-address"))),
+      accounts_(std::make_unique<FailureTable>(loginRule(l.perAccount, l), l.tableSize, keep,
+                                               QStringLiteral("login-account"))),
       known_(std::make_unique<LocalKnownAddresses>(l.tableSize)) {}
 
 LoginGuard::LoginGuard(const Limits& l, Repository& shared)

@@ -952,6 +952,25 @@ QStringList schemaV2(bool) {
     };
 }
 
+// Scores only from games: the last game for the global rating each member
+// began (what a statistics write must follow from, and the cycles it
+// completed for the club board), and for a tournament account the rating
+// before its game under way, whether that game's result came, and when the
+// game began. Existing members keep the board entries they took.
+QStringList schemaV4(bool) {
+    return {
+        "CREATE TABLE rated_games (member_id BIGINT NOT NULL REFERENCES members(id),"
+        " game TEXT NOT NULL, began_ms BIGINT NOT NULL, open INTEGER NOT NULL,"
+        " before_counters TEXT NOT NULL, cycles BIGINT NOT NULL, cycle_score BIGINT NOT NULL,"
+        " PRIMARY KEY (member_id, game))",
+        "INSERT INTO rated_games (member_id, game, began_ms, open, before_counters, cycles,"
+        " cycle_score) SELECT member_id, game, 0, 0, '', cycle_entries, 0 FROM member_stats",
+        "ALTER TABLE tour_accounts ADD COLUMN rating_before DOUBLE PRECISION",
+        "ALTER TABLE tour_accounts ADD COLUMN settled INTEGER NOT NULL DEFAULT 1",
+        "ALTER TABLE tour_accounts ADD COLUMN began_ms BIGINT NOT NULL DEFAULT 0",
+    };
+}
+
 // Ranks and counts kept in step with the writes (see "Ranks and kept
 // counts"), built from the rows already there; indexes for the lists that
 // must not read a whole table.
@@ -1018,7 +1037,8 @@ void SqlRepository::migrate(OpenMode mode, int target) {
         if (!row)
             c.run("INSERT INTO schema_version (version) VALUES (0)", {});
         const std::vector<MigrationStep> steps = {statements(schemaV1(c.postgres())),
-                                                  statements(schemaV2(c.postgres())), schemaV3};
+                                                  statements(schemaV2(c.postgres())), schemaV3,
+                                                  statements(schemaV4(c.postgres()))};
         for (; version < target; ++version) {
             steps[version](c);
             c.run("UPDATE schema_version SET version = ?", {version + 1});
@@ -1114,25 +1134,46 @@ qint64 SqlRepository::countMembers() {
     return n;
 }
 
-GameStats SqlRepository::readStats(qint64 memberId, const QString& game) {
+namespace {
+const char* statsColumns = "rating, best, kon, win, won, nih, sco, konl, winl, wonl, nihl, scol,"
+                           " r1, r2";
+
+GameStats statsFrom(const Row& r) {
     GameStats s;
-    inTransaction(Access::Read, [&](Connection& c) {
-        auto r = c.one("SELECT rating, best, kon, win, won, nih, sco, konl, winl, wonl, nihl,"
-                       " scol, r1, r2 FROM member_stats WHERE member_id = ? AND game = ?",
-                       {memberId, game});
-        if (!r)
-            return;
-        s.rating = r->at(0).toDouble();
-        qint64* ints[] = {&s.best, &s.kon,  &s.win,  &s.won,  &s.nih,  &s.sco,
-                          &s.konL, &s.winL, &s.wonL, &s.nihL, &s.scoL, &s.r1};
-        for (int i = 0; i < 12; ++i)
-            *ints[i] = r->at(i + 1).toLongLong();
-        s.r2 = r->at(13).toString();
-    });
+    s.rating = r.at(0).toDouble();
+    qint64* ints[] = {&s.best, &s.kon,  &s.win,  &s.won,  &s.nih,  &s.sco,
+                      &s.konL, &s.winL, &s.wonL, &s.nihL, &s.scoL, &s.r1};
+    for (int i = 0; i < 12; ++i)
+        *ints[i] = r.at(i + 1).toLongLong();
+    s.r2 = r.at(13).toString();
     return s;
 }
 
-namespace {
+// The counters a rated game changes, in one text ("" for none).
+QString countersText(const GameStats& s) {
+    QStringList out;
+    for (qint64 v :
+         {s.best, s.kon, s.win, s.won, s.nih, s.sco, s.konL, s.winL, s.wonL, s.nihL, s.scoL})
+        out << QString::number(v);
+    return out.join(u' ');
+}
+
+GameStats countersFrom(const QString& text) {
+    GameStats s;
+    const QStringList v = text.split(u' ');
+    if (v.size() != 11)
+        return s;
+    qint64* ints[] = {&s.best, &s.kon,  &s.win,  &s.won,  &s.nih, &s.sco,
+                      &s.konL, &s.winL, &s.wonL, &s.nihL, &s.scoL};
+    for (int i = 0; i < 11; ++i)
+        *ints[i] = v[i].toLongLong();
+    return s;
+}
+
+QVariantList counterBinds(const GameStats& s) {
+    return {s.best, s.kon, s.win, s.won, s.nih, s.sco, s.konL, s.winL, s.wonL, s.nihL, s.scoL};
+}
+
 // The member's ranked rating in `game` (none without games), the row held
 // until the transaction ends (PostgreSQL), so that two writes at once move the
 // rank one after the other. A first write of two at once makes the row first.
@@ -1157,24 +1198,68 @@ std::optional<double> rankedRating(SqlRepository::Connection& c, qint64 memberId
 }
 } // namespace
 
-void SqlRepository::writeStats(qint64 memberId, const QString& game, const GameStats& s) {
+GameStats SqlRepository::readStats(qint64 memberId, const QString& game) {
+    return readStatsState(memberId, game).stored;
+}
+
+StatsState SqlRepository::readStatsState(qint64 memberId, const QString& game) {
+    StatsState state;
+    inTransaction(Access::Read, [&](Connection& c) {
+        state = StatsState();
+        if (auto r = c.one(QStringLiteral("SELECT %1 FROM member_stats WHERE member_id = ? AND"
+                                          " game = ?")
+                               .arg(statsColumns),
+                           {memberId, game}))
+            state.stored = statsFrom(*r);
+        if (auto r = c.one("SELECT began_ms, open, before_counters, cycles, cycle_score"
+                           " FROM rated_games WHERE member_id = ? AND game = ?",
+                           {memberId, game}))
+            state.rated = RatedGame{r->at(0).toLongLong(), r->at(1).toInt() != 0,
+                                    countersFrom(r->at(2).toString()), r->at(3).toLongLong(),
+                                    r->at(4).toLongLong()};
+    });
+    return state;
+}
+
+// A compare-and-set on the counters: of two writes that both saw the same
+// statistics only one goes in.
+bool SqlRepository::writeStats(qint64 memberId, const QString& game, const GameStats& seen,
+                               const GameStats& s, const RatedGame& rated) {
     // The stored rating follows from the stored counters (see README: ranking).
     const double rating = memberRating(s.sco, s.kon);
+    bool written = false;
     inTransaction(Access::Write, [&](Connection& c) {
         const std::optional<double> before = rankedRating(c, memberId, game);
-        c.run("INSERT INTO member_stats (member_id, game, rating, best, kon, win, won, nih, sco,"
-              " konl, winl, wonl, nihl, scol, r1, r2)"
-              " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"
-              " ON CONFLICT (member_id, game) DO UPDATE SET rating = excluded.rating,"
-              " best = excluded.best, kon = excluded.kon, win = excluded.win,"
-              " won = excluded.won, nih = excluded.nih, sco = excluded.sco,"
-              " konl = excluded.konl, winl = excluded.winl, wonl = excluded.wonl,"
-              " nihl = excluded.nihl, scol = excluded.scol, r1 = excluded.r1, r2 = excluded.r2",
-              {memberId, game, rating, s.best, s.kon, s.win, s.won, s.nih, s.sco, s.konL, s.winL,
-               s.wonL, s.nihL, s.scoL, s.r1, s.r2});
+        QVariantList binds{rating, s.best, s.kon,  s.win,  s.won, s.nih, s.sco,    s.konL,
+                           s.winL, s.wonL, s.nihL, s.scoL, s.r1,  s.r2,  memberId, game};
+        binds << counterBinds(seen);
+        written = c.runList("UPDATE member_stats SET rating = ?, best = ?, kon = ?, win = ?,"
+                            " won = ?, nih = ?, sco = ?, konl = ?, winl = ?, wonl = ?, nihl = ?,"
+                            " scol = ?, r1 = ?, r2 = ? WHERE member_id = ? AND game = ? AND"
+                            " best = ? AND kon = ? AND win = ? AND won = ? AND nih = ? AND"
+                            " sco = ? AND konl = ? AND winl = ? AND wonl = ? AND nihl = ? AND"
+                            " scol = ?",
+                            binds) == 1;
+        if (!written && countersText(seen) == countersText(GameStats()))
+            written = c.run("INSERT INTO member_stats (member_id, game, rating, best, kon, win,"
+                            " won, nih, sco, konl, winl, wonl, nihl, scol, r1, r2)"
+                            " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"
+                            " ON CONFLICT (member_id, game) DO NOTHING",
+                            {memberId, game, rating, s.best, s.kon, s.win, s.won, s.nih, s.sco,
+                             s.konL, s.winL, s.wonL, s.nihL, s.scoL, s.r1, s.r2}) == 1;
+        if (!written)
+            return;
         moveRank(c, memberScope(game), before,
                  s.kon > 0 ? std::optional<double>(rating) : std::nullopt);
+        c.run("INSERT INTO rated_games (member_id, game, began_ms, open, before_counters,"
+              " cycles, cycle_score) VALUES (?, ?, ?, ?, ?, ?, ?)"
+              " ON CONFLICT (member_id, game) DO UPDATE SET began_ms = excluded.began_ms,"
+              " open = excluded.open, before_counters = excluded.before_counters,"
+              " cycles = excluded.cycles, cycle_score = excluded.cycle_score",
+              {memberId, game, rated.beganMs, rated.open ? 1 : 0, countersText(rated.before),
+               rated.cycles, rated.cycleScore});
     });
+    return written;
 }
 
 qint64 SqlRepository::placeOfRating(const QString& game, double rating) {
@@ -1323,20 +1408,36 @@ std::optional<TourAccount> SqlRepository::findAccount(const QString& nick) {
 }
 
 bool SqlRepository::updateRating(const QString& nick, const QString& keyHash, double rating,
-                                 qint64 sessions, const QString& date2) {
+                                 qint64 sessions, const QString& date2, qint64 now,
+                                 qint64 minGameMs) {
     // One statement, so two updates at once are both checked against the row
     // as it is. K as in the rating rule: 30 below 1500, 15 below 2400, else 10.
+    // A new game: one more session, a loss (no gain, at most K + 1 down), no
+    // sooner than a game after the last; it keeps the rating before it. Its
+    // result: the same session, once, between the loss and K + 1 above the
+    // rating before the game.
+    const char* k = "(CASE WHEN %1 < 1500 THEN 31 WHEN %1 < 2400 THEN 16 ELSE 11 END)";
+    const QString kNow = QString::fromLatin1(k).arg("rating");
+    const QString kBefore = QString::fromLatin1(k).arg("rating_before");
     int changed = 0;
     inTransaction(Access::Write, [&](Connection& c) {
         const auto before = c.one(c.postgres() ? "SELECT rating FROM tour_accounts WHERE nick = ?"
                                                  " FOR UPDATE"
                                                : "SELECT rating FROM tour_accounts WHERE nick = ?",
                                   {nick});
-        changed = c.run("UPDATE tour_accounts SET rating = ?, sessions = ?, date2 = ?"
-                        " WHERE nick = ? AND key_hash = ? AND (sessions = ? OR sessions + 1 = ?)"
-                        " AND ABS(rating - ?) <= (CASE WHEN rating < 1500 THEN 31"
-                        " WHEN rating < 2400 THEN 16 ELSE 11 END)",
-                        {rating, sessions, date2, nick, keyHash, sessions, sessions, rating});
+        changed = c.runList(
+            "UPDATE tour_accounts SET"
+            " rating_before = CASE WHEN sessions + 1 = ? THEN rating ELSE rating_before END,"
+            " settled = CASE WHEN sessions + 1 = ? THEN 0 ELSE 1 END,"
+            " began_ms = CASE WHEN sessions + 1 = ? THEN ? ELSE began_ms END,"
+            " rating = ?, sessions = ?, date2 = ? WHERE nick = ? AND key_hash = ? AND"
+            " ((sessions + 1 = ? AND ? - began_ms >= ? AND ? <= rating AND rating - ? <= " +
+                kNow +
+                ") OR (sessions = ? AND settled = 0 AND rating_before IS NOT NULL AND"
+                " ? >= rating AND ? - rating_before <= " +
+                kBefore + "))",
+            {sessions, sessions, sessions, now, rating, sessions, date2, nick, keyHash, sessions,
+             now, minGameMs, rating, rating, sessions, rating, rating});
         if (changed == 1)
             moveRank(c, tourScope, before->at(0).toDouble(), rating);
     });
@@ -1430,10 +1531,13 @@ namespace {
 // cycleGames) not yet used by an entry: one statement on the member's own
 // row, so two entries at once (from any server process) cannot both take the
 // last one, and entries trimmed off the board are still counted.
-bool takeCycle(SqlRepository::Connection& c, const Repository::AwardRule& rule) {
+// One of the cycles the member's finished games completed, with the score of
+// the last one.
+bool takeCycle(SqlRepository::Connection& c, const Repository::AwardRule& rule, qint64 score) {
     return c.run("UPDATE member_stats SET cycle_entries = cycle_entries + 1"
-                 " WHERE member_id = ? AND game = ? AND cycle_entries < kon / ?",
-                 {rule.memberId, rule.game, qint64(std::max(rule.cycleGames, 1))}) == 1;
+                 " WHERE member_id = ? AND game = ? AND cycle_entries < (SELECT g.cycles FROM"
+                 " rated_games g WHERE g.member_id = ? AND g.game = ? AND g.cycle_score = ?)",
+                 {rule.memberId, rule.game, rule.memberId, rule.game, score}) == 1;
 }
 
 // A message on a numbered board: it gets the board's next number (1, 2, ...)
@@ -1600,7 +1704,7 @@ BoardEntry SqlRepository::addEntry(const BoardEntry& in, bool numbered, int keep
     BoardEntry e = in;
     inTransaction(numbered ? Access::Numbered : Access::Write, [&](Connection& c) {
         e = in;
-        if (award.memberId && !takeCycle(c, award)) {
+        if (award.memberId && !takeCycle(c, award, in.score)) {
             e.place = 0;
             return;
         }
@@ -1855,6 +1959,22 @@ void SqlRepository::forgetCount(const QString& table, const QString& key) {
     inTransaction(Access::Count, [&](Connection& c) {
         c.run("DELETE FROM limit_counts WHERE name = ? AND count_key = ?", {table, key});
     });
+}
+
+QList<std::pair<QString, FailureCount>> SqlRepository::lockedCounts(const QString& table,
+                                                                    qint64 now, int limit) {
+    QList<std::pair<QString, FailureCount>> out;
+    inTransaction(Access::Read, [&](Connection& c) {
+        out.clear();
+        const auto rows = c.all(QStringLiteral("SELECT count_key, %1 FROM limit_counts"
+                                               " WHERE name = ? AND locked_until > ?"
+                                               " ORDER BY locked_until DESC LIMIT ?")
+                                    .arg(countColumns),
+                                {table, now, limit});
+        for (const Row& r : rows)
+            out.append({r[0].toString(), countFrom(r.mid(1))});
+    });
+    return out;
 }
 
 bool SqlRepository::knownAddress(const QString& account, const QString& address) {

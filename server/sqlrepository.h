@@ -52,7 +52,7 @@ enum class OpenMode { Existing, Create };
 
 class SqlRepository final : public Repository {
 public:
-    static constexpr int SchemaVersion = 3;
+    static constexpr int SchemaVersion = 4;
 
     // Opens the first connection and migrates the schema; with
     // OpenMode::Create it creates the SQLite file and the schema first.
@@ -73,7 +73,9 @@ public:
     std::optional<Member> findMember(const QString& nick) override;
     qint64 countMembers() override;
     GameStats readStats(qint64 memberId, const QString& game) override;
-    void writeStats(qint64 memberId, const QString& game, const GameStats& s) override;
+    StatsState readStatsState(qint64 memberId, const QString& game) override;
+    bool writeStats(qint64 memberId, const QString& game, const GameStats& seen,
+                    const GameStats& next, const RatedGame& rated) override;
     qint64 placeOfRating(const QString& game, double rating) override;
     QList<TopMember> topMembers(const QString& game, int limit) override;
     std::optional<QStringList> readProfile(const QString& nick) override;
@@ -85,7 +87,7 @@ public:
     bool registerAccount(const TourAccount& a) override;
     std::optional<TourAccount> findAccount(const QString& nick) override;
     bool updateRating(const QString& nick, const QString& keyHash, double rating, qint64 sessions,
-                      const QString& date2) override;
+                      const QString& date2, qint64 now, qint64 minGameMs) override;
     qint64 placeOfAccount(const QString& nick) override;
     QList<TourAccount> topAccounts(int limit) override;
     qint64 countAccounts() override;
@@ -109,6 +111,8 @@ public:
     void changeCount(const QString& table, const QString& key, qint64 now,
                      const CountChange& change) override;
     void forgetCount(const QString& table, const QString& key) override;
+    QList<std::pair<QString, FailureCount>> lockedCounts(const QString& table, qint64 now,
+                                                         int limit) override;
     bool knownAddress(const QString& account, const QString& address) override;
     void rememberAddress(const QString& account, const QString& address, qint64 now,
                          int keep) override;

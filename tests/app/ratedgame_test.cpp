@@ -50,11 +50,16 @@ using talvern::testing::freePort;
 
 namespace {
 
-// Side 1 gives up as soon as it is asked for a step.
+// The club's shortest game in these tests (the default is longer).
+constexpr int GameSeconds = 1;
+constexpr int GameMs = GameSeconds * 1000 + 100;
+
+// Side 1 gives up when it is asked for a step, once the shortest game has
+// passed.
 class ResigningPlayer : public Player {
 public:
     void requestStep(const StepRequest&) override {
-        QTimer::singleShot(0, this, [this] { Q_EMIT resigned(); });
+        QTimer::singleShot(GameMs, this, [this] { Q_EMIT resigned(); });
     }
     void cancel() override {}
     bool busy() const override { return false; }
@@ -101,7 +106,9 @@ TFynGame statisticsOn(ClubProcess& club) {
 
 struct Club {
     int port = freePort();
-    ClubProcess process{Db::Sqlite, clubConfigOn(port)};
+    ClubProcess process{Db::Sqlite,
+                        clubConfigOn(port) +
+                            QStringLiteral("[limits]\ngame_seconds=%1\n").arg(GameSeconds)};
 
     bool start() {
         if (!process.start())
@@ -187,6 +194,7 @@ struct Window {
         GameFlow& flow = window->flow();
         ASSERT_TRUE(flow.running());
         if (flow.setup().firstMover == 2) {
+            QTest::qWait(GameMs); // no game is played faster
             if (lose) {
                 flow.resign();
             } else {
@@ -234,11 +242,7 @@ struct Window {
 TEST(RatedGame, TheClubSlotShowsTheMemberAndHisStatistics) {
     Club club;
     ASSERT_TRUE(club.start()) << qPrintable(club.process.log());
-    ASSERT_EQ(club.process
-                  .send(Request::WriteStats, {"Ann", "pass1", "2.005", "4", "5", "3", "2", "0", "1",
-                                              "5", "3", "2", "0", "1", "0", "#"})
-                  .text,
-              "ok");
+    club.process.seedStatistics("Ann", {4, 5, 3, 2, 0, 1, 5, 3, 2, 0, 1, 0});
     Window w(club.port);
     QString caption, title;
     QList<QStringList> rows;

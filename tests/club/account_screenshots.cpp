@@ -70,14 +70,7 @@ void fillClub(ClubProcess& club, const QUrl& page) {
         u.Country1 = countries::fromCode(u.Country2).keyName;
         u.Sex = m.sex;
         create(page, u);
-        TFynGame g;
-        g.Kon = m.kon;
-        g.Sco = m.sco;
-        g.Win = m.sco;
-        g.Rating = double(m.sco) / double(m.kon) + double(m.kon) / 1000;
-        g.Best = m.sco / 3;
-        wait<club::Result<bool>>(
-            [&](QObject* r, auto done) { club::writeStatistics(page, u.Nick, u.Pw, g, r, done); });
+        club.seedStatistics(u.Nick, {m.sco / 3, m.kon, m.sco, 0, 0, m.sco, 0, 0, 0, 0, 0, 0});
         TInfo14 info;
         info.Name1 = u.Nick + QStringLiteral("ie");
         info.Name2 = QStringLiteral("Example");

@@ -224,14 +224,7 @@ TEST_F(AccountWindowTest, TopTenAndTheChairmansRowsAct) {
     } rated[] = {{"Bob", 10, 9}, {"Chen", 10, 3}, {"Dan", 0, 0}};
     for (const auto& r : rated) {
         member(QLatin1String(r.nick), QStringLiteral("secret"));
-        TFynGame g;
-        g.Kon = r.kon;
-        g.Sco = r.sco;
-        g.Rating = r.kon ? double(r.sco) / double(r.kon) + double(r.kon) / 1000 : 0;
-        ASSERT_TRUE(await<club::Result<bool>>([&](QObject* o, auto done) {
-                        club::writeStatistics(page_, QLatin1String(r.nick),
-                                              QStringLiteral("secret"), g, o, done);
-                    }).ok);
+        club_.seedStatistics(QLatin1String(r.nick), {0, r.kon, 0, 0, 0, r.sco, 0, 0, 0, 0, 0, 0});
     }
     TInfo14 info;
     info.Name1 = QStringLiteral("Bobby");

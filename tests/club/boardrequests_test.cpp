@@ -133,12 +133,7 @@ TEST_F(BoardRequests, TheClubBoardTakesOnlyAMembersEntryWithThePassword) {
         QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(club_.port()).arg(clubpaths::Account));
     ASSERT_EQ(create(account, newMember("Dora", "pw123")), 0);
     // One completed cycle of rated games: the club takes one entry for it.
-    TFynGame cycle;
-    cycle.Kon = 10;
-    cycle.Sco = 9;
-    ASSERT_TRUE(await<Result<bool>>([&](QObject* r, auto done) {
-                    club::writeStatistics(account, "Dora", "pw123", cycle, r, done);
-                }).ok);
+    club_.seedStatistics("Dora", {0, 10, 0, 0, 0, 9, 0, 0, 0, 0, 0, 0}, 9);
     TFynRecord e = guestEntry(325, "Dora", "Moscow", 9);
     e.Country = QStringLiteral("1-001");
     e.R07 = QStringLiteral("M");

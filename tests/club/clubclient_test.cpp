@@ -8,6 +8,7 @@
 #include "club/client/clubclient.h"
 #include "core/clubrequests.h"
 #include "core/cp1251.h"
+#include "core/ratedplay.h"
 #include "core/replycheck.h"
 #include "core/touraccount.h"
 
@@ -137,13 +138,21 @@ TEST_F(MemberRequests, StatisticsWrittenAndReadInBothForms) {
         EXPECT_EQ(fresh.value.Rating, 0);
         EXPECT_EQ(fresh.value.PlayNow, u'N');
     }
-    const TFynGame g = played(5, 10, 4);
+    // Statistics no game explains are refused; from those of games played,
+    // the loss written as the next game begins is taken.
+    EXPECT_FALSE(writeStats("Ann", "pass1", played(5, 10, 4)));
+    const TFynGame before = played(5, 10, 4);
+    club_.seedStatistics("Ann", {before.Best, before.Kon, before.Win, before.Won, before.Nih,
+                                 before.Sco, before.KonL, before.WinL, before.WonL, before.NihL,
+                                 before.ScoL, before.R1});
+    TFynGame g = rated::preRecordedLoss(before);
     ASSERT_TRUE(writeStats("Ann", "pass1", g));
+    g.Rating = double(g.Sco) / double(g.Kon) + double(g.Kon) / 1000.0; // the club's own
     for (const auto form : {club::StatisticsRead::AfterCreation, club::StatisticsRead::Regular}) {
         const Result<TFynGame> back = readStats("Ann", "pass1", form);
         ASSERT_TRUE(back.ok);
         EXPECT_EQ(back.value, g);
-        EXPECT_DOUBLE_EQ(back.value.Rating, 2.005);
+        EXPECT_DOUBLE_EQ(back.value.Rating, 9.0 / 6 + 0.006);
     }
     // Without the right password nothing is read or written.
     EXPECT_FALSE(readStats("Ann", "wrong").ok);
@@ -166,7 +175,7 @@ TEST_F(MemberRequests, CountPlaceAndTopTen) {
         u.Sex = m.sex;
         ASSERT_EQ(create(page_, u), 0);
         if (m.kon) {
-            ASSERT_TRUE(writeStats(u.Nick, u.Pw, played(m.kon, m.sco, 0)));
+            club_.seedStatistics(u.Nick, {0, m.kon, 0, 0, 0, m.sco, 0, 0, 0, 0, 0, 0});
         }
     }
     const auto count =

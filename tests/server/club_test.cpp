@@ -81,10 +81,12 @@ protected:
         return splitFields(dollarPayload(r.text).value_or(QString()));
     }
     // Best, Kon, Win, Won, Nih, Sco, KonL, WinL, WonL, NihL, ScoL, R1 after the rating.
-    // Statistics with `cycles` complete cycles of ten games: that many club
-    // entries on board 325.
-    bool completeCycles(const Member& m, int cycles) {
-        return writeStats(m, {0, 10 * cycles, 5 * cycles, 5 * cycles, 0, 0, 0, 0, 0, 0, 0, 0}, 0);
+    // Statistics with `cycles` complete cycles of ten games, the last one
+    // scoring `score`: that many club entries on board 325.
+    bool completeCycles(const Member& m, int cycles, int score = 10) {
+        club->seedStatistics(
+            m.nick, {0, 10 * cycles, 5 * cycles, 5 * cycles, 0, 0, 0, 0, 0, 0, 0, 0}, score);
+        return true;
     }
     bool writeStats(const Member& m, const std::array<qint64, 12>& v, double rating) {
         QStringList values{m.nick, m.pw, writeDecimal(rating)};
@@ -181,10 +183,13 @@ TEST_P(Club, StatisticsPerGameAndRanking) {
     EXPECT_EQ(f.mid(1, 14),
               QStringList({"0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "#"}));
 
-    // Kon 5, Sco 10: the stored rating is Sco/Kon + Kon/1000 whatever was sent.
-    ASSERT_TRUE(writeStats(a, {7, 5, 3, 1, 1, 10, 5, 3, 1, 1, 10, 4}, 1506));
-    ASSERT_TRUE(writeStats(b, {0, 4, 1, 3, 0, -2, 4, 1, 3, 0, -2, 0}, 0));
-    ASSERT_TRUE(writeStats(c, {0, 2, 2, 0, 0, 2, 2, 2, 0, 0, 2, 0}, 0));
+    // Statistics no game explains are refused (the games themselves are in
+    // scores_test); played ones are laid down beside the server. Kon 5,
+    // Sco 10: the stored rating is Sco/Kon + Kon/1000.
+    EXPECT_FALSE(writeStats(a, {7, 5, 3, 1, 1, 10, 5, 3, 1, 1, 10, 4}, 1506));
+    club->seedStatistics("Anna", {7, 5, 3, 1, 1, 10, 5, 3, 1, 1, 10, 4});
+    club->seedStatistics("Boris", {0, 4, 1, 3, 0, -2, 4, 1, 3, 0, -2, 0});
+    club->seedStatistics("Carl", {0, 2, 2, 0, 0, 2, 2, 2, 0, 0, 2, 0});
     f = splitFields(*dollarPayload(readStatsReply(a).text));
     EXPECT_DOUBLE_EQ(*readLooseDecimal(f[1]), 2.005);
     EXPECT_EQ(f.mid(2, 13),
@@ -266,32 +271,34 @@ TEST_P(Club, BareAdditionIsRefusedAndAwardsComeWithClubEntries) {
     EXPECT_EQ(balance("Rich"), 0);
 
     // Board 325: place 1 earns 25, places 2 to 10 earn 10, later places
-    // nothing; one entry per completed cycle, its score within ±10.
-    ASSERT_TRUE(completeCycles(m, 3));
-    ASSERT_TRUE(completeCycles(o, 8));
-    EXPECT_EQ(writeEntry(325, "Rich", "Paris", 10, "secret1"), 1);
-    EXPECT_EQ(balance("Rich"), 25);
+    // nothing; one entry per completed cycle, with that cycle's score.
+    ASSERT_TRUE(completeCycles(m, 3, 9));
+    ASSERT_TRUE(completeCycles(o, 8, 10));
+    EXPECT_EQ(writeEntry(325, "Other", "Paris", 10, "secret1"), 1);
+    EXPECT_EQ(balance("Other"), 25);
+    EXPECT_EQ(writeEntry(325, "Rich", "Paris", 10, "secret1"), -1); // not the cycle's score
     EXPECT_EQ(writeEntry(325, "Rich", "Paris", 9, "secret1"), 2);
-    EXPECT_EQ(balance("Rich"), 35);
-    for (int i = 0; i < 8; ++i)
+    EXPECT_EQ(balance("Rich"), 10);
+    for (int i = 0; i < 7; ++i)
         ASSERT_EQ(writeEntry(325, "Other", "Paris", 10, "secret1"), 2 + i);
-    EXPECT_EQ(balance("Other"), 80);
-    EXPECT_EQ(writeEntry(325, "Rich", "Paris", 1, "secret1"), 11);
-    EXPECT_EQ(balance("Rich"), 35);
+    EXPECT_EQ(balance("Other"), 95);
+    EXPECT_EQ(writeEntry(325, "Rich", "Paris", 9, "secret1"), 10);
+    EXPECT_EQ(writeEntry(325, "Rich", "Paris", 9, "secret1"), 11);
+    EXPECT_EQ(balance("Rich"), 20);
     // Without or with a wrong password, past the cycles played or past what a
     // cycle can score, nothing is written or granted.
-    ASSERT_TRUE(completeCycles(m, 5));
+    ASSERT_TRUE(completeCycles(m, 5, 5));
     EXPECT_EQ(writeEntry(325, "Rich", "Paris", 5), -1);
     EXPECT_EQ(writeEntry(325, "Rich", "Paris", 5, "wrong1"), -1);
     EXPECT_EQ(writeEntry(325, "Rich", "Paris", 11, "secret1"), -1);
     EXPECT_EQ(writeEntry(325, "Rich", "Paris", -11, "secret1"), -1);
     EXPECT_EQ(writeEntry(325, "Other", "Paris", 10, "secret1"), -1); // 8 cycles, 8 entries
-    EXPECT_EQ(balance("Rich"), 35);
+    EXPECT_EQ(balance("Rich"), 20);
     EXPECT_EQ(numberAfterLastDollar(club->send(Request::CountEntries, {"325"}).text), 11);
     // The cycles left are still there.
-    EXPECT_EQ(writeEntry(325, "Rich", "Paris", -10, "secret1"), 12);
-    EXPECT_EQ(writeEntry(325, "Rich", "Paris", 0, "secret1"), 12);
-    EXPECT_EQ(writeEntry(325, "Rich", "Paris", 0, "secret1"), -1);
+    EXPECT_EQ(writeEntry(325, "Rich", "Paris", 5, "secret1"), 12);
+    EXPECT_EQ(writeEntry(325, "Rich", "Paris", 5, "secret1"), 13);
+    EXPECT_EQ(writeEntry(325, "Rich", "Paris", 5, "secret1"), -1);
 }
 
 TEST_P(Club, TransferIsOneCheckedStep) {
@@ -387,10 +394,12 @@ TEST_P(Club, TournamentAccountRatingPlaceAndTopTen) {
     reply = readAccount(QString::fromUtf8("Иван"), Key2);
     EXPECT_FALSE(reply.contains(u'$') && reply.contains(u'*'));
 
+    // A game: its loss charged in advance, then its result.
     const auto update = [&](const QString& nick, const QString& key, const QString& rating) {
         return okAfterLastDollar(
             club->send(Request::UpdateRating, {"25", nick, key, rating, "1", "16.12.2025"}).text);
     };
+    EXPECT_TRUE(update("Olga", Key2, "985"));
     EXPECT_TRUE(update("Olga", Key2, "1015"));
     EXPECT_FALSE(update("Olga", Key1, "3000"));
     EXPECT_TRUE(update(QString::fromUtf8("Иван"), Key1, "985"));
@@ -410,10 +419,11 @@ TEST_P(Club, TournamentAccountRatingPlaceAndTopTen) {
     EXPECT_EQ(numberAfterLastDollar(club->send(Request::CountAccounts, {"25"}).text), 2);
 }
 
-// The server keeps only what one game explains: a step of at most K (one more
-// for rounding halves to even) and the number of games the same or one more.
-// A new account starts at 1000 with no games whatever its form says; the
-// stored ratings of the table stand for games played before.
+// The server keeps only what one game explains: one more game, charged as a
+// loss of at most K (one more for rounding halves to even); the result of a
+// game comes once after it (scores_test). A new account starts at 1000 with
+// no games whatever its form says; the stored ratings of the table stand for
+// games played and settled before.
 TEST_P(Club, RatingUpdateMovesByOneGameAtMost) {
     start();
     const auto registerAsking = [&](const QString& nick, const QString& rating,
@@ -438,10 +448,11 @@ TEST_P(Club, RatingUpdateMovesByOneGameAtMost) {
         bool kept;
     };
     const Case cases[] = {
-        {"1000", "985", "5", true},   {"1000", "1031", "5", true},  {"1000", "1032", "5", false},
-        {"1000", "968", "4", false},  {"1000", "1015", "4", true},  {"1000", "1015", "6", false},
-        {"1000", "1015", "3", false}, {"1000", "3000", "5", false}, {"1600", "1616", "5", true},
-        {"1600", "1617", "5", false}, {"2400", "2411", "5", true},  {"2400", "2388", "5", false},
+        {"1000", "985", "5", true},   {"1000", "1000", "5", true},  {"1000", "969", "5", true},
+        {"1000", "968", "5", false},  {"1000", "1031", "5", false}, {"1000", "1015", "4", false},
+        {"1000", "985", "4", false},  {"1000", "1015", "6", false}, {"1000", "1015", "3", false},
+        {"1000", "3000", "5", false}, {"1600", "1584", "5", true},  {"1600", "1583", "5", false},
+        {"2400", "2389", "5", true},  {"2400", "2388", "5", false},
     };
     int i = 0;
     for (const Case& c : cases) {
@@ -537,7 +548,7 @@ TEST_P(Club, RecordBoardPlacesOwnEntriesAndCounts) {
 }
 
 TEST_P(Club, ChatNumbersComeFromTheServerNewestFirst) {
-    start("[limits]\nchat_keep=10\n");
+    start("[limits]\nchat_keep=10\nchat_seconds=0\nchat_lines_per_minute=0\n");
     EXPECT_TRUE(board(100).isEmpty());
     EXPECT_EQ(writeEntry(100, "Ann", "Oslo", 77, {}, "Hello_all!"), 1);
     EXPECT_EQ(writeEntry(100, QString::fromUtf8("Борис"), "Rome", 77, {}, "Hi_(again)"), 1);

@@ -309,4 +309,25 @@ QVariant ClubProcess::query(const QString& sql, const QVariantList& binds) {
     return v;
 }
 
+void ClubProcess::seedStatistics(const QString& nick, const std::array<qint64, 12>& v,
+                                 qint64 cycleScore) {
+    // Through the repository, so that what the club keeps in step with its
+    // statistics (ranks, counts) follows.
+    club::SqlRepository repo(addressOf(database_), club::OpenMode::Existing);
+    const QString game = QLatin1String(clubrequests::GameIdentifier);
+    const auto member = repo.findMember(nick);
+    if (!member)
+        throw std::invalid_argument("no such member: " + nick.toStdString());
+    club::GameStats s;
+    qint64* fields[] = {&s.best, &s.kon,  &s.win,  &s.won,  &s.nih,  &s.sco,
+                        &s.konL, &s.winL, &s.wonL, &s.nihL, &s.scoL, &s.r1};
+    for (int i = 0; i < 12; ++i)
+        *fields[i] = v[size_t(i)];
+    club::RatedGame rated;
+    rated.cycles = s.kon / 10;
+    rated.cycleScore = cycleScore;
+    if (!repo.writeStats(member->id, game, repo.readStats(member->id, game), s, rated))
+        throw std::runtime_error("the statistics changed while they were seeded");
+}
+
 } // namespace talvern::testing

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QVariant>
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -93,6 +94,12 @@ public:
 
     // One value from the server's database, read beside the server.
     QVariant query(const QString& sql, const QVariantList& binds = {});
+    // Statistics of the game identifier as if the member had played them:
+    // Best, Kon, Win, Won, Nih, Sco, KonL, WinL, WonL, NihL, ScoL, R1, with
+    // Kon / 10 cycles completed, the last one scoring `cycleScore`. Written
+    // beside the server (a club write takes one game at a time).
+    void seedStatistics(const QString& nick, const std::array<qint64, 12>& counters,
+                        qint64 cycleScore = 0);
 
 private:
     Db db_;

@@ -69,16 +69,35 @@ TEST(FailureTable, AFloodOfNewKeysEvictsEndedLocksNotHoldingOnes) {
         t.fail(QStringLiteral("flood%1").arg(i), later);
     EXPECT_LE(t.size(), 50);
     EXPECT_TRUE(t.locked("held", later + 19s));
-    // When every key holds a lock, the one ending first goes.
+    // When every key holds a lock, none goes: the new key is refused (as if
+    // locked) until a lock ends, and then it takes that key's place.
     FailureTable full(1, 10s, 600s, 3);
     full.fail("a", T0);
     full.fail("b", T0 + 5s);
     full.fail("c", T0 + 1s);
+    EXPECT_TRUE(full.locked("d", T0 + 2s));
+    EXPECT_FALSE(full.take("d", T0 + 2s));
     full.fail("d", T0 + 2s);
-    EXPECT_FALSE(full.locked("a", T0 + 3s));
-    EXPECT_TRUE(full.locked("b", T0 + 3s));
-    EXPECT_TRUE(full.locked("c", T0 + 3s));
-    EXPECT_TRUE(full.locked("d", T0 + 3s));
+    for (const char* k : {"a", "b", "c"})
+        EXPECT_TRUE(full.locked(k, T0 + 9s)) << k;
+    EXPECT_EQ(full.size(), 3);
+    EXPECT_FALSE(full.locked("d", T0 + 10s)); // a's lock ended
+    EXPECT_TRUE(full.take("d", T0 + 10s));
+    EXPECT_TRUE(full.locked("b", T0 + 10s));
+    EXPECT_TRUE(full.locked("c", T0 + 10s));
+}
+
+// A window: at most three in any minute, each refused one counting nothing.
+TEST(FailureTable, AWindowHoldsAtMostItsCountInAnyMinute) {
+    FailureTable t(talvern::club::FailureRule{3, 0, 0, 0, 60000}, 100);
+    const struct {
+        int second;
+        bool taken;
+    } steps[] = {{0, true},   {1, true},   {2, true},   {3, false},  {59, false},
+                 {60, true},  {61, true},  {61, false}, {62, true},  {100, false},
+                 {121, true}, {200, true}, {201, true}, {202, true}, {203, false}};
+    for (const auto& s : steps)
+        EXPECT_EQ(t.take("k", T0 + std::chrono::seconds(s.second)), s.taken) << s.second;
 }
 
 // With a leak the table is a rate limit: one per period goes on for ever,
@@ -184,10 +203,12 @@ TEST_F(Limits, AStrangerCannotLockTheOwnerOut) {
     const HttpReply t =
         club->sendFrom("10.0.0.1", Request::Transfer, {"Owner", "secret1", "Friend", "1"});
     EXPECT_EQ(numberAfterLastDollar(t.text), 3) << t.text.toStdString();
+    // The loss written as a game begins.
     const HttpReply stats = club->sendFrom("10.0.0.1", Request::WriteStats,
-                                           {"Owner", "secret1", "0", "0", "10", "5", "5", "0", "0",
-                                            "0", "0", "0", "0", "0", "0", "#"});
+                                           {"Owner", "secret1", "1001", "0", "1", "0", "1", "0",
+                                            "-1", "1", "0", "1", "0", "-1", "0", "#"});
     EXPECT_TRUE(hasMarker(stats.text, "ok")) << stats.text.toStdString();
+    club->seedStatistics("Owner", {0, 10, 5, 5, 0, 0, 0, 0, 0, 0, 0, 0}, 10);
     const HttpReply e =
         club->sendFrom("10.0.0.1", Request::WriteMemberEntry,
                        {"325", "Owner", "secret1", "Oslo", "1-030", "10", "M", "4.0", "#", "#"});
@@ -295,13 +316,13 @@ TEST_F(Limits, BoardWritesPerAddressAreLimited) {
     start("[boards]\nwrites_per_address=5\nwrites_window_seconds=600\n");
     const auto write = [&](const QString& from) {
         return club->sendFrom(from, Request::WriteEntry,
-                              {"100", "Ann", "Oslo", "1-001", "0", "M", "4.0", "#", "hello"});
+                              {"25", "Ann", "Oslo", "1-001", "0", "M", "4.0", "#", "hello"});
     };
     for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(numberAfterLastDollar(write("10.0.0.7").text), 1) << i;
+        EXPECT_GT(numberAfterLastDollar(write("10.0.0.7").text), 0) << i;
     EXPECT_EQ(write("10.0.0.7").status, 429);
-    EXPECT_EQ(numberAfterLastDollar(write("10.0.0.8").text), 1);
-    EXPECT_EQ(numberAfterLastDollar(club->send(Request::CountEntries, {"100"}).text), 6);
+    EXPECT_GT(numberAfterLastDollar(write("10.0.0.8").text), 0);
+    EXPECT_EQ(numberAfterLastDollar(club->send(Request::CountEntries, {"25"}).text), 6);
 }
 
 int main(int argc, char** argv) {

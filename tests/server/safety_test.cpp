@@ -341,7 +341,8 @@ TEST(SafetyPostgres, TwoProcessesServeOneClub) {
     if (skipWithoutPostgres(Db::Postgres))
         GTEST_SKIP() << "no PostgreSQL test server";
     const QString config = FastHashes + "[members]\nper_address=1000\n"
-                                        "[boards]\nwrites_per_address=1000000\n";
+                                        "[boards]\nwrites_per_address=1000000\n"
+                                        "[limits]\nchat_seconds=0\nchat_lines_per_minute=0\n";
     ClubProcess a(Db::Postgres, config), b(Db::Postgres, config);
     ASSERT_TRUE(a.start()) << a.log().toStdString();
     b.useDatabaseOf(a);
@@ -372,10 +373,7 @@ TEST(SafetyPostgres, TwoProcessesServeOneClub) {
             "ok");
     };
     ASSERT_TRUE(create(a, "Payer"));
-    ASSERT_TRUE(hasMarker(b.send(Request::WriteStats, {"Payer", "secret1", "0", "0", "10", "5", "5",
-                                                       "0", "0", "0", "0", "0", "0", "0", "0", "#"})
-                              .text,
-                          "ok"));
+    a.seedStatistics("Payer", {0, 10, 5, 5, 0, 0, 0, 0, 0, 0, 0, 0}, 10);
     ASSERT_EQ(numberAfterLastDollar(
                   a.send(Request::WriteMemberEntry,
                          {"325", "Payer", "secret1", "Oslo", "1-001", "10", "M", "4.0", "#", "#"})
@@ -463,11 +461,7 @@ TEST(SafetyPostgres, TwoProcessesCountLimitsTogether) {
 
     // One completed cycle gives one club entry and one award, however many
     // entries race through both servers.
-    ASSERT_TRUE(hasMarker(a.sendFrom("10.0.0.1", Request::WriteStats,
-                                     {"Owner", "secret1", "0", "0", "10", "5", "5", "0", "0", "0",
-                                      "0", "0", "0", "0", "0", "#"})
-                              .text,
-                          "ok"));
+    a.seedStatistics("Owner", {0, 10, 5, 5, 0, 0, 0, 0, 0, 0, 0, 0}, 10);
     std::atomic<int> placed{0};
     atOnce(6, [&](int i) {
         const HttpReply r = both[i % 2]->sendFrom(
@@ -484,11 +478,11 @@ TEST(SafetyPostgres, TwoProcessesCountLimitsTogether) {
     atOnce(10, [&](int i) {
         const HttpReply r = both[i % 2]->sendFrom(
             "10.0.0.7", Request::WriteEntry,
-            {"100", "Ann", "Oslo", "1-001", "0", "M", "4.0", "#", QStringLiteral("w%1").arg(i)});
+            {"25", "Ann", "Oslo", "1-001", "0", "M", "4.0", "#", QStringLiteral("w%1").arg(i)});
         written += r.status == 200;
     });
     EXPECT_EQ(written, 6);
-    EXPECT_EQ(a.query("SELECT COUNT(*) FROM entries WHERE board = 100").toInt(), 6);
+    EXPECT_EQ(a.query("SELECT COUNT(*) FROM entries WHERE board = 25").toInt(), 6);
 }
 
 // ---- Metrics --------------------------------------------------------------------------

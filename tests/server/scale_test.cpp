@@ -9,6 +9,8 @@
 #include "clubprocess.h"
 #include "sqlrepository.h"
 
+#include "core/clubmember.h"
+#include "core/ratedplay.h"
 #include "core/wire.h"
 
 #include <QCoreApplication>
@@ -154,7 +156,7 @@ TEST_P(Scale, PlacesAndCountsAreThoseOfCountingTheRows) {
         if (i % 7 == 0) // some members never play
             continue;
         const club::GameStats s = randomStats(random);
-        repo.writeStats(id, "lotav", s);
+        repo.writeStats(id, "lotav", repo.readStats(id, "lotav"), s, {});
         model.stats[id] = {s.kon, s.sco};
     }
     club::Member taken = *repo.findMember("P1");
@@ -174,16 +176,16 @@ TEST_P(Scale, PlacesAndCountsAreThoseOfCountingTheRows) {
     for (int i = 0; i < 150; ++i) {
         auto it = std::next(model.stats.begin(), random.bounded(int(model.stats.size())));
         const club::GameStats s = randomStats(random);
-        repo.writeStats(it->first, "lotav", s);
+        repo.writeStats(it->first, "lotav", repo.readStats(it->first, "lotav"), s, {});
         it->second = {s.kon, s.sco};
         auto a = std::next(model.accounts.begin(), random.bounded(int(model.accounts.size())));
         const double rating = a->second.first + random.bounded(-25, 26);
-        if (repo.updateRating(a->first, "k", rating, a->second.second + 1, "16.12.2025"))
+        if (repo.updateRating(a->first, "k", rating, a->second.second + 1, "16.12.2025", 0, 0))
             a->second = {rating, a->second.second + 1};
     }
     // A refused update (two games at once) moves nothing.
     const auto& [nick, kept] = *model.accounts.begin();
-    EXPECT_FALSE(repo.updateRating(nick, "k", kept.first + 1, kept.second + 2, "16.12.2025"));
+    EXPECT_FALSE(repo.updateRating(nick, "k", kept.first + 1, kept.second + 2, "16.12.2025", 0, 0));
     expectPlacesAsCounted(repo, count, model);
 }
 
@@ -193,7 +195,9 @@ TEST_P(Scale, PlacesAndCountsAreThoseOfCountingTheRows) {
 TEST_P(Scale, TwoProcessesKeepOnePlaceOrder) {
     if (GetParam() != Db::Postgres)
         GTEST_SKIP() << "one process serves an SQLite club";
-    ClubProcess first(Db::Postgres, FastHashes), second(Db::Postgres, FastHashes);
+    // Games as short as the test plays them.
+    const QString config = FastHashes + "[limits]\ngame_seconds=0\n";
+    ClubProcess first(Db::Postgres, config), second(Db::Postgres, config);
     ASSERT_TRUE(first.start()) << first.log().toStdString();
     second.useDatabaseOf(first);
     ASSERT_TRUE(second.start()) << second.log().toStdString();
@@ -221,19 +225,22 @@ TEST_P(Scale, TwoProcessesKeepOnePlaceOrder) {
         for (int round = 1; round <= 6; ++round)
             for (int i = 0; i < Players; ++i) {
                 const QString nick = QStringLiteral("Two%1").arg(i);
-                const QString rating = QString::number(1000 + random.bounded(-8, 9) * round);
+                // Each round one more game: its loss charged (or, from the
+                // other side with the same count, its result).
+                const QString rating = QString::number(1000 - 5 * round - random.bounded(0, 3));
                 both[side]->send(Request::UpdateRating,
                                  {"25", nick, key, rating, QString::number(round), "16.12.2025"});
-                QStringList stats{nick, "secret1", "0", "0", QString::number(round)};
-                stats << "0"
-                      << "0"
-                      << "0" << QString::number(random.bounded(3 * round)) << "0"
-                      << "0"
-                      << "0"
-                      << "0"
-                      << "0"
-                      << "0"
-                      << "#";
+                // The loss written as a rated game begins, from the statistics read.
+                const auto read = member::readStatisticsReply(
+                    both[side]->send(Request::ReadStats, {nick, "secret1"}).text);
+                if (!read)
+                    continue;
+                const TFynGame g = rated::preRecordedLoss(*read);
+                QStringList stats{nick, "secret1", writeDecimal(g.Rating)};
+                for (qint64 v : {g.Best, g.Kon, g.Win, g.Won, g.Nih, g.Sco, g.KonL, g.WinL, g.WonL,
+                                 g.NihL, g.ScoL, g.R1})
+                    stats << QString::number(v);
+                stats << g.R2;
                 both[side]->send(Request::WriteStats, stats);
             }
     };

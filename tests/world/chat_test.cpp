@@ -37,6 +37,11 @@ TSettings guest(int port, const char* nick = "Ann", const char* city = "Oslo") {
     return s;
 }
 
+// Every line here comes from one address, faster than the club lets one
+// address chat (its pace per address is in tests/server/scores_test.cpp).
+const QString ManyLinesFromOneAddress =
+    QStringLiteral("[limits]\nchat_seconds=0\nchat_lines_per_minute=0\n");
+
 // The chat board as the club keeps it: each record's fields.
 QList<QStringList> chatBoard(ClubProcess& club) {
     QList<QStringList> out;
@@ -78,7 +83,7 @@ struct ChatWindow {
 
 TEST(ChatText, InformationFieldKeepsColonsAndTheClubTakesIt) {
     const int port = freePort();
-    ClubProcess club(Db::Sqlite, clubConfigOn(port));
+    ClubProcess club(Db::Sqlite, clubConfigOn(port) + ManyLinesFromOneAddress);
     ASSERT_TRUE(club.start()) << qPrintable(club.log());
     const QDateTime at(QDate(2026, 12, 15), QTime(9, 5, 7));
     // The zone's abbreviation as the long time format writes it here.
@@ -123,7 +128,7 @@ TEST(ChatText, InformationFieldKeepsColonsAndTheClubTakesIt) {
 // disabled until the tick.
 TEST(Chat, FirstMessageSpacesAndColonAndTheLineUntilTheTick) {
     const int port = freePort();
-    ClubProcess club(Db::Sqlite, clubConfigOn(port));
+    ClubProcess club(Db::Sqlite, clubConfigOn(port) + ManyLinesFromOneAddress);
     ASSERT_TRUE(club.start()) << qPrintable(club.log());
     TSettings s = guest(port);
     ChatWindow w(s);
@@ -183,7 +188,7 @@ TEST(Chat, FirstMessageSpacesAndColonAndTheLineUntilTheTick) {
 // next one gets 42. Three messages fill the three lowest slots.
 TEST(Chat, ClubNumberingAndThreeMessagesInTheLowestSlots) {
     const int port = freePort();
-    ClubProcess club(Db::Sqlite, clubConfigOn(port));
+    ClubProcess club(Db::Sqlite, clubConfigOn(port) + ManyLinesFromOneAddress);
     ASSERT_TRUE(club.start()) << qPrintable(club.log());
     // Messages 1 to 40 were sent long ago and have left the board.
     club.query(QStringLiteral("INSERT INTO board_numbers (board, last) VALUES (100, 40)"));
@@ -222,7 +227,7 @@ TEST(Chat, ClubNumberingAndThreeMessagesInTheLowestSlots) {
 // opening and at the tick.
 TEST(Chat, GuestIdentityTheLampsRefuseKeepsTheLineDisabled) {
     const int port = freePort();
-    ClubProcess club(Db::Sqlite, clubConfigOn(port));
+    ClubProcess club(Db::Sqlite, clubConfigOn(port) + ManyLinesFromOneAddress);
     ASSERT_TRUE(club.start()) << qPrintable(club.log());
     struct Case {
         const char* nick;
@@ -278,7 +283,7 @@ TEST(Chat, StoppedOrSilentClub) {
 // window (with the messages of the club) once the path list opened it.
 TEST(Chat, OpensFromTheMenuOnlyWhenTheChatIsOpen) {
     const int port = freePort();
-    ClubProcess club(Db::Sqlite, clubConfigOn(port));
+    ClubProcess club(Db::Sqlite, clubConfigOn(port) + ManyLinesFromOneAddress);
     ASSERT_TRUE(club.start()) << qPrintable(club.log());
     useClub(port);
     QTemporaryDir dir;
@@ -314,7 +319,7 @@ TEST(Chat, OpensFromTheMenuOnlyWhenTheChatIsOpen) {
 // A picture of the chat with messages from several guests.
 TEST(Chat, Screenshot) {
     const int port = freePort();
-    ClubProcess club(Db::Sqlite, clubConfigOn(port));
+    ClubProcess club(Db::Sqlite, clubConfigOn(port) + ManyLinesFromOneAddress);
     ASSERT_TRUE(club.start()) << qPrintable(club.log());
     const QList<QStringList> earlier{
         {"100", "Bob", "Rome", "1-025", "1", "M", "4.0", "18:41:07_UTC_12/14/26_Talvern",
@@ -339,7 +344,7 @@ TEST(Chat, Screenshot) {
 // enables the line when the passport closes.
 TEST(Chat, PassportFromTheChatEnablesTheLine) {
     const int port = freePort();
-    ClubProcess club(Db::Sqlite, clubConfigOn(port));
+    ClubProcess club(Db::Sqlite, clubConfigOn(port) + ManyLinesFromOneAddress);
     ASSERT_TRUE(club.start()) << qPrintable(club.log());
     TSettings s = guest(port, "A");
     ChatWindow w(s);

@@ -328,7 +328,11 @@ TEST(StatsWindow, StoppedOrSilentClub) {
 // A picture of the statistics window with the club's totals.
 TEST(StatsWindow, Screenshot) {
     const int port = freePort();
-    ClubProcess club(Db::Sqlite, clubConfigOn(port));
+    // The totals are laid down from one address, more reports than the club
+    // takes from one address (its limit is in tests/server/scores_test.cpp).
+    ClubProcess club(Db::Sqlite,
+                     clubConfigOn(port) + QStringLiteral("[limits]\nlaunch_report_seconds=0\n"
+                                                         "game_report_seconds=0\n"));
     ASSERT_TRUE(club.start()) << qPrintable(club.log());
     for (int i = 0; i < 5; ++i)
         club.send(clubrequests::Request::ReportStart, {"25", i < 3 ? "1" : "0"});

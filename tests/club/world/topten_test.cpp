@@ -182,12 +182,10 @@ TEST_F(TopTenWindows, TheClubBoardShowsTheClubAccountsOwnEntries) {
     dora.EMail = "d@example.org";
     ASSERT_EQ(
         await<int>([&](QObject* r, auto done) { club::createMember(account, dora, r, done); }), 0);
-    TFynGame cycles;
-    cycles.Kon = 20;
-    ASSERT_TRUE(await<club::Result<bool>>([&](QObject* r, auto done) {
-                    club::writeStatistics(account, "Dora", "pw123", cycles, r, done);
-                }).ok);
+    // Two cycles of rated games, each entered with its own score.
     for (int score : {8, 6}) {
+        club_.seedStatistics("Dora", {0, score == 8 ? 10 : 20, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+                             score);
         TFynRecord e;
         e.GID = 325;
         e.Nick = "Dora";
