@@ -52,7 +52,7 @@ enum class OpenMode { Existing, Create };
 
 class SqlRepository final : public Repository {
 public:
-    static constexpr int SchemaVersion = 2;
+    static constexpr int SchemaVersion = 3;
 
     // Opens the first connection and migrates the schema; with
     // OpenMode::Create it creates the SQLite file and the schema first.
@@ -76,7 +76,7 @@ public:
     std::optional<QStringList> readProfile(const QString& nick) override;
     void writeProfile(qint64 memberId, const QStringList& texts) override;
     TransferOutcome transfer(qint64 fromId, const QString& toNick, qint64 amount,
-                             qint64* newBalance) override;
+                             qint64* newBalance, const QString& requestId = {}) override;
     qint64 totalBalance() override;
 
     bool registerAccount(const TourAccount& a) override;
