@@ -474,8 +474,9 @@ TEST_F(AccountWindowTest, TransferRetriedAfterALostAnswerMovesTheFynsOnce) {
         ASSERT_TRUE(
             QTest::qWaitFor([&] { return !notices_.isEmpty() && !w->context().busy(); }, 20000));
         EXPECT_EQ(notices_, QStringList{wordText(w::NoConnectNotice, 0)});
-        EXPECT_EQ(balance(QStringLiteral("Bob")), 20); // the club did it
         EXPECT_EQ(account_->member().R04, 50);
+        // The club did it all the same (its answer is on its way).
+        EXPECT_TRUE(QTest::qWaitFor([&] { return balance(QStringLiteral("Bob")) == 20; }, 20000));
     }
     proxy.holdAnswersMs = 0;
     QTest::qWait(1600); // the held answer goes nowhere
@@ -521,8 +522,10 @@ TEST_F(AccountWindowTest, CreationRetriedAfterALostAnswerEndsLoggedIn) {
         EXPECT_EQ(account_->state(), ClubState::LoggedOut);
     }
     proxy.holdAnswersMs = 0;
-    QTest::qWait(1600);
-    EXPECT_EQ(club_.query(QStringLiteral("SELECT COUNT(*) FROM members")).toInt(), 1);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return club_.query(QStringLiteral("SELECT COUNT(*) FROM members")).toInt() == 1; },
+        20000));
+    QTest::qWait(1600); // the held answer goes nowhere
     create();
     EXPECT_EQ(notices_, QStringList{wordText(w::AccountCreated, 0)});
     EXPECT_EQ(account_->state(), ClubState::LoggedIn);

@@ -41,19 +41,22 @@ private:
         auto* club = new QTcpSocket(client);
         club->connectToHost(QHostAddress::LocalHost, quint16(clubPort_));
         auto seen = std::make_shared<QByteArray>();
-        connect(client, &QTcpSocket::readyRead, this, [this, client, club, seen] {
+        connect(client, &QTcpSocket::readyRead, client, [this, client, club, seen] {
             const QByteArray bytes = client->readAll();
             *seen += bytes;
             if (!refuse.isEmpty() && seen->contains(refuse)) {
-                client->abort();
                 client->deleteLater();
+                club->abort();
+                client->abort();
                 return;
             }
             if (onRequest)
                 onRequest(bytes);
             club->write(bytes);
         });
-        connect(club, &QTcpSocket::readyRead, this, [this, client, club] {
+        // The club's side is the client's child: its handlers go with the
+        // client (context `client`), before the child itself goes.
+        connect(club, &QTcpSocket::readyRead, client, [this, client, club] {
             const QByteArray bytes = club->readAll();
             QPointer<QTcpSocket> to = client;
             QTimer::singleShot(holdAnswersMs, this, [to, bytes] {
@@ -61,7 +64,7 @@ private:
                     to->write(bytes);
             });
         });
-        connect(club, &QTcpSocket::disconnected, this, [this, client] {
+        connect(club, &QTcpSocket::disconnected, client, [this, client] {
             QPointer<QTcpSocket> to = client;
             QTimer::singleShot(holdAnswersMs + 1, this, [to] {
                 if (to)

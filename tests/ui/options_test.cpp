@@ -400,7 +400,7 @@ TEST_F(OptionsDialog, ClubAddressIsCheckedKeptAndUsedAtTheNextStart) {
     ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
     bad.write("not a club\n");
     bad.close();
-    EXPECT_TRUE(selectClub({}, &error));
+    EXPECT_TRUE(selectClub(QString(), &error));
     EXPECT_FALSE(useChosenClub(folder.path(), &error));
     EXPECT_EQ(pathListUrl(clubConfig()), pathListUrl(builtInClubConfig()));
 }
