@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -90,6 +91,30 @@ int nextShard() {
 }
 
 thread_local double databaseSeconds = 0;
+
+// One row of the place tree (see "Ranks and kept counts") and the changes a
+// transaction makes to the tree, by scope and row.
+struct RankCell {
+    int level = 0;
+    qint64 parent = 0;
+    int digit = 0;
+    auto operator<=>(const RankCell&) const = default;
+};
+using RankChanges = std::map<std::pair<QString, RankCell>, qint64>;
+
+// With TALVERN_CLUB_STATEMENT_LOG=FILE every statement the server prepares is
+// appended to FILE, one line each, the first time a connection prepares it:
+// the plan check reads them back and asks the database for each one's plan.
+void logStatement(const QString& sql) {
+    static const QString path = qEnvironmentVariable("TALVERN_CLUB_STATEMENT_LOG");
+    if (path.isEmpty())
+        return;
+    static std::mutex mutex;
+    std::lock_guard lock(mutex);
+    QFile file(path);
+    if (file.open(QIODevice::Append | QIODevice::Text))
+        file.write(QString(sql).replace(u'\n', u' ').toUtf8() + '\n');
+}
 } // namespace
 
 double takeDatabaseSeconds() {
@@ -143,6 +168,9 @@ public:
     }
 
     bool postgres() const { return postgres_; }
+    // The place tree's changes of the transaction running, written together
+    // just before it commits (flushRanks).
+    RankChanges& pendingRanks() { return pendingRanks_; }
     // The row of the shared counters this connection adds to (see world_stats).
     int shard() const { return shard_; }
     bool hasTable(const QString& name) const { return db_.tables().contains(name); }
@@ -207,6 +235,16 @@ public:
         all(sql, binds, &affected);
         return affected;
     }
+    // Runs a statement and hands its rows to `row` one at a time (for
+    // statements whose rows are too many to hold at once).
+    void each(const QString& sql, const std::function<void(const QSqlQuery&)>& row) {
+        QSqlQuery q(db_);
+        q.setForwardOnly(true);
+        if (!q.exec(sql))
+            fail(q, sql);
+        while (q.next())
+            row(q);
+    }
     int runList(const QString& sql, const QVariantList& binds) {
         QSqlQuery& q = prepared(sql);
         for (const QVariant& v : binds)
@@ -225,6 +263,7 @@ private:
             QSqlQuery q(db_);
             if (!q.prepare(sql))
                 fail(q, sql);
+            logStatement(sql);
             it = cache_.emplace(sql, std::move(q)).first;
         }
         return it->second;
@@ -239,9 +278,11 @@ private:
     std::map<QString, QSqlQuery> cache_;
     bool postgres_ = false;
     int shard_ = 0;
+    RankChanges pendingRanks_;
 };
 
 namespace {
+void flushRanks(SqlRepository::Connection& c);
 // Each worker thread owns its connections; they close when the thread ends.
 thread_local std::map<QString, std::unique_ptr<SqlRepository::Connection>> ownedConnections;
 } // namespace
@@ -324,8 +365,10 @@ private:
         c.plain(QStringLiteral("SAVEPOINT request"));
         try {
             (*job->work)(c);
+            flushRanks(c);
             c.plain(QStringLiteral("RELEASE request"));
         } catch (...) {
+            c.pendingRanks().clear();
             job->error = std::current_exception();
             c.plain(QStringLiteral("ROLLBACK TO request"));
             c.plain(QStringLiteral("RELEASE request"));
@@ -503,7 +546,8 @@ int SqlRepository::defaultConnections() {
     return int(std::clamp(std::thread::hardware_concurrency() + 1, 2u, 32u));
 }
 
-SqlRepository::SqlRepository(DatabaseAddress address, OpenMode mode, int connections)
+SqlRepository::SqlRepository(DatabaseAddress address, OpenMode mode, int connections,
+                             int schemaVersion)
     : address_(std::move(address)) {
     connectionPrefix_ = QStringLiteral("talvern-club-%1-").arg(instances_.fetch_add(1));
     if (address_.backend == Backend::Sqlite) {
@@ -519,7 +563,7 @@ SqlRepository::SqlRepository(DatabaseAddress address, OpenMode mode, int connect
     } else {
         pool_ = std::make_unique<Pool>(*this, connections > 0 ? connections : defaultConnections());
     }
-    migrate(mode);
+    migrate(mode, std::clamp(schemaVersion, 1, int(SchemaVersion)));
 }
 
 bool SqlRepository::sameSqliteFile() const {
@@ -603,8 +647,10 @@ void SqlRepository::onOwnConnection(Access access, const std::function<void(Conn
     Connection& c = begin();
     try {
         work(c);
+        flushRanks(c);
         c.plain(QStringLiteral("COMMIT"));
     } catch (...) {
+        c.pendingRanks().clear();
         try {
             c.plain(QStringLiteral("ROLLBACK"));
         } catch (...) {
@@ -629,10 +675,12 @@ void SqlRepository::writeGroup(const std::vector<GroupJob>& jobs) {
         try {
             for (const GroupJob& job : jobs)
                 job.work(c);
+            flushRanks(c);
             worked = true;
             c.plain(QStringLiteral("COMMIT"));
             return;
         } catch (...) {
+            c.pendingRanks().clear();
             if (!c.tryPlain(QStringLiteral("ROLLBACK")))
                 dropConnection();
             if (worked)
@@ -654,6 +702,175 @@ void SqlRepository::writeGroup(const std::vector<GroupJob>& jobs) {
         }
     }
 }
+
+// ---- Ranks and kept counts ----------------------------------------------------
+
+// A place is 1 + the number of ratings above it. Counting them row by row
+// costs as much as the club is large, so the ratings are also counted in a
+// tree of counts kept in the same transaction as every rating write
+// (rank_counts): each rating is a 64-bit key that sorts as the rating does,
+// read as eight digits of eight bits. Level L counts the ratings per first
+// L + 1 digits: the row (scope, L, parent, digit) holds how many ratings
+// start with the L digits `parent` followed by `digit`. The ratings above a
+// key are then, on each level, the siblings of its path with a greater
+// digit: at most 8 x 255 rows, however many ratings there are. A rating
+// write moves one path to another: at most 16 rows, in one statement.
+//
+// Scopes: "m:" + game for members' ratings (members with games only), "t"
+// for the tournament accounts.
+namespace {
+
+constexpr int RankLevels = 8;
+
+QString memberScope(const QString& game) {
+    return QStringLiteral("m:") + game;
+}
+const QString tourScope = QStringLiteral("t");
+
+// The key of a rating: its bits, turned so that unsigned order is the order
+// of the numbers (negative numbers reversed below the positive ones).
+quint64 rankKey(double rating) {
+    if (rating == 0)
+        rating = 0; // -0 and +0 are one rating
+    quint64 bits = 0;
+    std::memcpy(&bits, &rating, sizeof bits);
+    return (bits >> 63) ? ~bits : bits | (quint64(1) << 63);
+}
+
+RankCell rankCell(quint64 key, int level) {
+    const int shift = 56 - 8 * level;
+    return {level, level == 0 ? 0 : qint64(key >> (shift + 8)), int((key >> shift) & 0xFF)};
+}
+
+// Adds `delta` along a key's path into `cells`.
+void addPath(std::map<RankCell, qint64>& cells, quint64 key, qint64 delta) {
+    for (int level = 0; level < RankLevels; ++level)
+        cells[rankCell(key, level)] += delta;
+}
+
+// Writes summed changes in one statement, in one order (so that two
+// transactions take the rows in the same order).
+void applyRankCells(SqlRepository::Connection& c, const QString& scope,
+                    const std::map<RankCell, qint64>& cells) {
+    QStringList rows;
+    QVariantList binds;
+    for (const auto& [cell, delta] : cells) {
+        if (delta == 0)
+            continue;
+        rows << QStringLiteral("(?, ?, ?, ?, ?)");
+        binds << scope << cell.level << cell.parent << cell.digit << delta;
+    }
+    if (rows.isEmpty())
+        return;
+    c.runList("INSERT INTO rank_counts (scope, level, parent, digit, n) VALUES " + rows.join(", ") +
+                  " ON CONFLICT (scope, level, parent, digit) DO UPDATE SET"
+                  " n = rank_counts.n + excluded.n",
+              binds);
+}
+
+// A ranked rating leaves (`before`) and another enters (`after`): noted on
+// the connection and written with the transaction's other changes of the tree.
+void moveRank(SqlRepository::Connection& c, const QString& scope, std::optional<double> before,
+              std::optional<double> after) {
+    if (before == after)
+        return;
+    std::map<RankCell, qint64> cells;
+    if (before)
+        addPath(cells, rankKey(*before), -1);
+    if (after)
+        addPath(cells, rankKey(*after), +1);
+    for (const auto& [cell, delta] : cells)
+        c.pendingRanks()[{scope, cell}] += delta;
+}
+
+// Writes the transaction's changes of the tree, one statement per scope, all
+// rows in one order: whatever the requests of a group wrote in which order,
+// two transactions take the rows of the tree in the same order, at their end,
+// and so never wait for each other in a circle.
+void flushRanks(SqlRepository::Connection& c) {
+    RankChanges changes;
+    std::swap(changes, c.pendingRanks());
+    std::map<RankCell, qint64> cells;
+    QString scope;
+    for (const auto& [key, delta] : changes) {
+        if (key.first != scope) {
+            applyRankCells(c, scope, cells);
+            cells.clear();
+            scope = key.first;
+        }
+        cells[key.second] += delta;
+    }
+    applyRankCells(c, scope, cells);
+}
+
+// How many ranked ratings of `scope` are above `rating`: one statement that
+// reads at most 255 rows per level.
+qint64 ratingsAbove(SqlRepository::Connection& c, const QString& scope, double rating) {
+    const quint64 key = rankKey(rating);
+    QStringList parts;
+    QVariantList binds;
+    for (int level = 0; level < RankLevels; ++level) {
+        const RankCell cell = rankCell(key, level);
+        parts << QStringLiteral("SELECT n FROM rank_counts WHERE scope = ? AND level = %1 AND"
+                                " parent = ? AND digit > ?")
+                     .arg(level);
+        binds << scope << cell.parent << cell.digit;
+    }
+    const auto rows = c.allList(
+        "SELECT COALESCE(SUM(n), 0) FROM (" + parts.join(" UNION ALL ") + ") AS above", binds);
+    return rows.isEmpty() ? 0 : rows.first().at(0).toLongLong();
+}
+
+// Rebuilds a scope's tree from the ratings `sql` selects (one column): the
+// keys sorted once, then each level's cells in order, written in batches.
+void buildRanks(SqlRepository::Connection& c, const QString& scope, const QString& sql) {
+    std::vector<quint64> keys;
+    c.each(sql, [&](const QSqlQuery& q) { keys.push_back(rankKey(q.value(0).toDouble())); });
+    std::sort(keys.begin(), keys.end());
+    constexpr size_t Batch = 400;
+    std::map<RankCell, qint64> batch;
+    for (int level = 0; level < RankLevels; ++level) {
+        for (size_t i = 0; i < keys.size();) {
+            const RankCell cell = rankCell(keys[i], level);
+            size_t j = i + 1;
+            while (j < keys.size() && rankCell(keys[j], level) == cell)
+                ++j;
+            batch[cell] = qint64(j - i);
+            i = j;
+            if (batch.size() == Batch) {
+                applyRankCells(c, scope, batch);
+                batch.clear();
+            }
+        }
+    }
+    applyRankCells(c, scope, batch);
+}
+
+// Counts kept per name over one row per connection (as the world statistics):
+// adding never waits for another connection of this process, reading adds
+// at most 64 rows.
+void addToCount(SqlRepository::Connection& c, const QString& name, qint64 delta) {
+    c.run("INSERT INTO club_counts (name, shard, n) VALUES (?, ?, ?)"
+          " ON CONFLICT (name, shard) DO UPDATE SET n = club_counts.n + excluded.n",
+          {name, c.shard(), delta});
+}
+
+qint64 keptCount(SqlRepository::Connection& c, const QString& name) {
+    return c.number("SELECT COALESCE(SUM(n), 0) FROM club_counts WHERE name = ?", {name});
+}
+
+const QString membersCount = QStringLiteral("members");
+const QString accountsCount = QStringLiteral("tour_accounts");
+
+// Places inside a list ordered by rating from the top: every higher rating
+// is ahead of a row in the list, so its place is 1 + the rows ahead of it
+// with a higher rating (equal ratings share a place).
+template <typename T> void placeInOrder(QList<T>& list) {
+    for (qsizetype i = 0; i < list.size(); ++i)
+        list[i].place = (i > 0 && list[i].rating == list[i - 1].rating) ? list[i - 1].place : i + 1;
+}
+
+} // namespace
 
 // ---- Schema ------------------------------------------------------------------
 
@@ -727,10 +944,60 @@ QStringList schemaV2(bool) {
     };
 }
 
+// Ranks and counts kept in step with the writes (see "Ranks and kept
+// counts"), built from the rows already there; indexes for the lists that
+// must not read a whole table.
+void schemaV3(SqlRepository::Connection& c) {
+    // SQLite: the indexes of a large club are built in memory, not through
+    // the default 2 MiB page cache.
+    if (!c.postgres())
+        c.plain("PRAGMA cache_size = -262144");
+    const auto restore = qScopeGuard([&] {
+        if (!c.postgres())
+            c.tryPlain("PRAGMA cache_size = -2000");
+    });
+    for (const char* sql : {
+             "CREATE TABLE rank_counts (scope TEXT NOT NULL, level INTEGER NOT NULL,"
+             " parent BIGINT NOT NULL, digit INTEGER NOT NULL, n BIGINT NOT NULL,"
+             " PRIMARY KEY (scope, level, parent, digit))",
+             "CREATE TABLE club_counts (name TEXT NOT NULL, shard INTEGER NOT NULL,"
+             " n BIGINT NOT NULL, PRIMARY KEY (name, shard))",
+             "CREATE INDEX member_stats_top ON member_stats (game, rating, kon) WHERE kon > 0",
+             "CREATE INDEX tour_top ON tour_accounts (rating, sessions)",
+             "CREATE INDEX open_tables_list ON open_tables (gid, opened_at)",
+             "CREATE INDEX open_tables_age ON open_tables (opened_at)",
+         })
+        c.plain(sql);
+    c.plain("INSERT INTO club_counts (name, shard, n) SELECT 'members', 0, COUNT(*) FROM members");
+    c.plain("INSERT INTO club_counts (name, shard, n) SELECT 'tour_accounts', 0, COUNT(*)"
+            " FROM tour_accounts");
+    QStringList games;
+    c.each("SELECT DISTINCT game FROM member_stats",
+           [&](const QSqlQuery& q) { games << q.value(0).toString(); });
+    for (const QString& game : games) {
+        // The game identifiers are checked words (letters and digits) before
+        // they are ever stored; quoted here all the same.
+        QString quoted = game;
+        quoted.replace(u'\'', QStringLiteral("''"));
+        buildRanks(c, memberScope(game),
+                   "SELECT rating FROM member_stats WHERE game = '" + quoted + "' AND kon > 0");
+    }
+    buildRanks(c, tourScope, "SELECT rating FROM tour_accounts");
+}
+
+using MigrationStep = std::function<void(SqlRepository::Connection&)>;
+
+MigrationStep statements(const QStringList& list) {
+    return [list](SqlRepository::Connection& c) {
+        for (const QString& sql : list)
+            c.plain(sql);
+    };
+}
+
 // The identities of transfers, so that a request sent again after its answer
 // was lost answers the first outcome (-1 while the first one is under way in
 // its transaction) and moves nothing.
-QStringList schemaV3(bool) {
+QStringList schemaV4(bool) {
     return {
         "CREATE TABLE transfer_requests (member_id BIGINT NOT NULL, request_id TEXT NOT NULL,"
         " to_nick TEXT NOT NULL, amount BIGINT NOT NULL, outcome INTEGER NOT NULL,"
@@ -740,8 +1007,8 @@ QStringList schemaV3(bool) {
 
 } // namespace
 
-void SqlRepository::migrate(OpenMode mode) {
-    inTransaction(Access::Write, [mode](Connection& c) {
+void SqlRepository::migrate(OpenMode mode, int target) {
+    inTransaction(Access::Write, [mode, target](Connection& c) {
         if (c.postgres())
             c.all("SELECT pg_advisory_xact_lock(8470)", {});
         if (mode == OpenMode::Existing && !c.hasTable(QStringLiteral("schema_version")))
@@ -753,11 +1020,11 @@ void SqlRepository::migrate(OpenMode mode) {
             throw StorageError("the database was written by a newer talvern-club");
         if (!row)
             c.run("INSERT INTO schema_version (version) VALUES (0)", {});
-        const std::vector<QStringList> steps = {schemaV1(c.postgres()), schemaV2(c.postgres()),
-                                                schemaV3(c.postgres())};
-        for (; version < SchemaVersion; ++version) {
-            for (const QString& sql : steps[version])
-                c.plain(sql);
+        const std::vector<MigrationStep> steps = {statements(schemaV1(c.postgres())),
+                                                  statements(schemaV2(c.postgres())), schemaV3,
+                                                  statements(schemaV4(c.postgres()))};
+        for (; version < target; ++version) {
+            steps[version](c);
             c.run("UPDATE schema_version SET version = ?", {version + 1});
         }
     });
@@ -827,6 +1094,8 @@ bool SqlRepository::createMember(const Member& m) {
                         " ON CONFLICT (nick) DO NOTHING",
                         {m.nick, m.pwHash, m.city, m.country1, m.country2, m.sex, m.email, m.dater,
                          m.r01, m.r02, m.r03, m.balance, m.r05, m.r06}) == 1;
+        if (created)
+            addToCount(c, membersCount, 1);
     });
     return created;
 }
@@ -845,8 +1114,7 @@ std::optional<Member> SqlRepository::findMember(const QString& nick) {
 
 qint64 SqlRepository::countMembers() {
     qint64 n = 0;
-    inTransaction(Access::Read,
-                  [&](Connection& c) { n = c.number("SELECT COUNT(*) FROM members", {}); });
+    inTransaction(Access::Read, [&](Connection& c) { n = keptCount(c, membersCount); });
     return n;
 }
 
@@ -868,10 +1136,36 @@ GameStats SqlRepository::readStats(qint64 memberId, const QString& game) {
     return s;
 }
 
+namespace {
+// The member's ranked rating in `game` (none without games), the row held
+// until the transaction ends (PostgreSQL), so that two writes at once move the
+// rank one after the other. A first write of two at once makes the row first.
+std::optional<double> rankedRating(SqlRepository::Connection& c, qint64 memberId,
+                                   const QString& game) {
+    const QString read = c.postgres() ? "SELECT rating, kon FROM member_stats WHERE member_id = ?"
+                                        " AND game = ? FOR UPDATE"
+                                      : "SELECT rating, kon FROM member_stats WHERE member_id = ?"
+                                        " AND game = ?";
+    auto row = c.one(read, {memberId, game});
+    if (!row && c.postgres()) {
+        c.run("INSERT INTO member_stats (member_id, game, rating, best, kon, win, won, nih, sco,"
+              " konl, winl, wonl, nihl, scol, r1, r2)"
+              " VALUES (?, ?, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, '#')"
+              " ON CONFLICT (member_id, game) DO NOTHING",
+              {memberId, game});
+        row = c.one(read, {memberId, game});
+    }
+    if (!row || row->at(1).toLongLong() <= 0)
+        return std::nullopt;
+    return row->at(0).toDouble();
+}
+} // namespace
+
 void SqlRepository::writeStats(qint64 memberId, const QString& game, const GameStats& s) {
     // The stored rating follows from the stored counters (see README: ranking).
     const double rating = memberRating(s.sco, s.kon);
     inTransaction(Access::Write, [&](Connection& c) {
+        const std::optional<double> before = rankedRating(c, memberId, game);
         c.run("INSERT INTO member_stats (member_id, game, rating, best, kon, win, won, nih, sco,"
               " konl, winl, wonl, nihl, scol, r1, r2)"
               " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"
@@ -882,16 +1176,15 @@ void SqlRepository::writeStats(qint64 memberId, const QString& game, const GameS
               " nihl = excluded.nihl, scol = excluded.scol, r1 = excluded.r1, r2 = excluded.r2",
               {memberId, game, rating, s.best, s.kon, s.win, s.won, s.nih, s.sco, s.konL, s.winL,
                s.wonL, s.nihL, s.scoL, s.r1, s.r2});
+        moveRank(c, memberScope(game), before,
+                 s.kon > 0 ? std::optional<double>(rating) : std::nullopt);
     });
 }
 
 qint64 SqlRepository::placeOfRating(const QString& game, double rating) {
     qint64 higher = 0;
-    inTransaction(Access::Read, [&](Connection& c) {
-        higher = c.number("SELECT COUNT(*) FROM member_stats WHERE game = ? AND kon > 0"
-                          " AND rating > ?",
-                          {game, rating});
-    });
+    inTransaction(Access::Read,
+                  [&](Connection& c) { higher = ratingsAbove(c, memberScope(game), rating); });
     return higher + 1;
 }
 
@@ -899,16 +1192,15 @@ QList<TopMember> SqlRepository::topMembers(const QString& game, int limit) {
     QList<TopMember> top;
     inTransaction(Access::Read, [&](Connection& c) {
         const auto rows =
-            c.all("SELECT m.nick, m.city, m.country1, m.country2, m.sex, s.rating,"
-                  " (SELECT COUNT(*) FROM member_stats h WHERE h.game = s.game AND h.kon > 0"
-                  "  AND h.rating > s.rating) + 1"
+            c.all("SELECT m.nick, m.city, m.country1, m.country2, m.sex, s.rating"
                   " FROM member_stats s JOIN members m ON m.id = s.member_id"
                   " WHERE s.game = ? AND s.kon > 0 ORDER BY s.rating DESC, s.kon DESC, m.nick ASC"
                   " LIMIT ?",
                   {game, limit});
         for (const Row& r : rows)
-            top.append({r[6].toLongLong(), r[0].toString(), r[1].toString(), r[2].toString(),
-                        r[3].toString(), r[4].toString(), r[5].toDouble()});
+            top.append({0, r[0].toString(), r[1].toString(), r[2].toString(), r[3].toString(),
+                        r[4].toString(), r[5].toDouble()});
+        placeInOrder(top);
     });
     return top;
 }
@@ -1056,6 +1348,10 @@ bool SqlRepository::registerAccount(const TourAccount& a) {
                             .arg(accountColumns),
                         {a.nick, a.keyHash, a.country, a.city, a.sex, a.email, a.date1, a.rating,
                          a.sessions, a.date2, a.r13, a.r14, a.r15}) == 1;
+        if (created) {
+            addToCount(c, accountsCount, 1);
+            moveRank(c, tourScope, std::nullopt, a.rating);
+        }
     });
     return created;
 }
@@ -1078,11 +1374,17 @@ bool SqlRepository::updateRating(const QString& nick, const QString& keyHash, do
     // as it is. K as in the rating rule: 30 below 1500, 15 below 2400, else 10.
     int changed = 0;
     inTransaction(Access::Write, [&](Connection& c) {
+        const auto before = c.one(c.postgres() ? "SELECT rating FROM tour_accounts WHERE nick = ?"
+                                                 " FOR UPDATE"
+                                               : "SELECT rating FROM tour_accounts WHERE nick = ?",
+                                  {nick});
         changed = c.run("UPDATE tour_accounts SET rating = ?, sessions = ?, date2 = ?"
                         " WHERE nick = ? AND key_hash = ? AND (sessions = ? OR sessions + 1 = ?)"
                         " AND ABS(rating - ?) <= (CASE WHEN rating < 1500 THEN 31"
                         " WHEN rating < 2400 THEN 16 ELSE 11 END)",
                         {rating, sessions, date2, nick, keyHash, sessions, sessions, rating});
+        if (changed == 1)
+            moveRank(c, tourScope, before->at(0).toDouble(), rating);
     });
     return changed == 1;
 }
@@ -1090,9 +1392,8 @@ bool SqlRepository::updateRating(const QString& nick, const QString& keyHash, do
 qint64 SqlRepository::placeOfAccount(const QString& nick) {
     qint64 place = 0;
     inTransaction(Access::Read, [&](Connection& c) {
-        place = c.number("SELECT COUNT(*) + 1 FROM tour_accounts WHERE rating >"
-                         " (SELECT rating FROM tour_accounts WHERE nick = ?)",
-                         {nick});
+        const auto row = c.one("SELECT rating FROM tour_accounts WHERE nick = ?", {nick});
+        place = row ? ratingsAbove(c, tourScope, row->at(0).toDouble()) + 1 : 1;
     });
     return place;
 }
@@ -1101,23 +1402,20 @@ QList<TourAccount> SqlRepository::topAccounts(int limit) {
     QList<TourAccount> top;
     inTransaction(Access::Read, [&](Connection& c) {
         const auto rows =
-            c.all(QStringLiteral("SELECT %1, (SELECT COUNT(*) FROM tour_accounts h"
-                                 " WHERE h.rating > a.rating) + 1 FROM tour_accounts a"
-                                 " ORDER BY a.rating DESC, a.sessions DESC, a.nick ASC LIMIT ?")
+            c.all(QStringLiteral("SELECT %1 FROM tour_accounts"
+                                 " ORDER BY rating DESC, sessions DESC, nick ASC LIMIT ?")
                       .arg(accountColumns),
                   {limit});
-        for (const Row& r : rows) {
+        for (const Row& r : rows)
             top.append(accountFrom(r));
-            top.last().place = r[13].toLongLong();
-        }
+        placeInOrder(top);
     });
     return top;
 }
 
 qint64 SqlRepository::countAccounts() {
     qint64 n = 0;
-    inTransaction(Access::Read,
-                  [&](Connection& c) { n = c.number("SELECT COUNT(*) FROM tour_accounts", {}); });
+    inTransaction(Access::Read, [&](Connection& c) { n = keptCount(c, accountsCount); });
     return n;
 }
 

@@ -52,14 +52,17 @@ enum class OpenMode { Existing, Create };
 
 class SqlRepository final : public Repository {
 public:
-    static constexpr int SchemaVersion = 3;
+    static constexpr int SchemaVersion = 4;
 
     // Opens the first connection and migrates the schema; with
     // OpenMode::Create it creates the SQLite file and the schema first.
     // Throws StorageError when an existing database is expected and missing.
     // `connections`: PostgreSQL sessions of this process (0: a default that
-    // fits the machine the server runs on).
-    SqlRepository(DatabaseAddress address, OpenMode mode, int connections = 0);
+    // fits the machine the server runs on). `schemaVersion`: migrate no
+    // further than this (an older club, made for the migration test and the
+    // scale benchmark's seeding; a server always runs at SchemaVersion).
+    SqlRepository(DatabaseAddress address, OpenMode mode, int connections = 0,
+                  int schemaVersion = SchemaVersion);
     ~SqlRepository() override;
 
     int schemaVersion();
@@ -124,7 +127,7 @@ private:
     // This thread's connection; `counts`: the one for the shared counts.
     Connection& connection(bool counts = false);
     void dropConnection(bool counts = false);
-    void migrate(OpenMode mode);
+    void migrate(OpenMode mode, int target);
     // SQLite: the file at the configured path is still the one opened at
     // start (not removed or replaced under the server).
     bool sameSqliteFile() const;
