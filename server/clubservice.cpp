@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <algorithm>
+
 #include <cstdio>
 
 namespace talvern::club {
@@ -115,6 +117,7 @@ ClubService::Handler ClubService::handlerFor(clubrequests::Request id) {
     case R::AddToBalanceWithPassword:
         return &C::addToBalance;
     case R::Transfer:
+    case R::TransferOnce:
         return &C::transfer;
     case R::PublishTable:
         return &C::publishTable;
@@ -489,7 +492,10 @@ Reply ClubService::transfer(const Request& r) {
     enum Code { Login = 1, UnknownRecipient = 2, NotEnough = 3, BadAmount = 4 };
     const auto refuse = [](int code) { return text(QStringLiteral("no$%1$").arg(code)); };
     const auto amount = check::integer(r["amount"], 1, config_.maxTransfer);
-    if (!check::nickname(r["to"], false) || r["to"] == r["nick"] || !amount)
+    // An older game sends no request identity; a newer one always does.
+    const bool once = r.fields.contains(QStringLiteral("rid"));
+    if (!check::nickname(r["to"], false) || r["to"] == r["nick"] || !amount ||
+        (once && !check::requestId(r["rid"])))
         return refuse(BadAmount);
     auto auth = authenticate(r);
     if (auto* refusal = std::get_if<Reply>(&auth)) {
@@ -498,13 +504,15 @@ Reply ClubService::transfer(const Request& r) {
         return out;
     }
     qint64 balance = 0;
-    switch (repo_.transfer(std::get<Member>(auth).id, r["to"], *amount, &balance)) {
+    switch (repo_.transfer(std::get<Member>(auth).id, r["to"], *amount, &balance, r["rid"])) {
     case TransferOutcome::Done:
         return text(QStringLiteral("ok$%1$").arg(balance));
     case TransferOutcome::UnknownRecipient:
         return refuse(UnknownRecipient);
     case TransferOutcome::NotEnough:
         return refuse(NotEnough);
+    case TransferOutcome::Mismatch:
+        return refuse(BadAmount);
     }
     return refuse(NotEnough);
 }
@@ -768,7 +776,13 @@ Reply ClubService::writeEntry(const Request& r) {
     const bool numbered = e.board == config_.chatBoard;
     const BoardEntry stored =
         repo_.addEntry(e, numbered, numbered ? config_.chatKeep : config_.boardKeep, award);
-    return stored.place > 0 ? number(stored.place) : no();
+    if (stored.place <= 0)
+        return no();
+    // A member's entry: the award granted in front of the place, which stays
+    // the number after the last "$" for a game that reads only the place.
+    if (award.memberId)
+        return text(QStringLiteral("%1$%2$").arg(stored.award).arg(stored.place));
+    return number(stored.place);
 }
 
 // ---- Avatars and the path list -----------------------------------------------------------
@@ -807,9 +821,44 @@ std::optional<QString> ClubService::avatarPath(const QString& nick) {
     return path;
 }
 
-QByteArray ClubService::pathList() const {
-    const QString base =
-        config_.publicUrl.endsWith(u'/') ? config_.publicUrl.chopped(1) : config_.publicUrl;
+namespace {
+
+// A Host header that names a host and perhaps a port: letters, digits, ".",
+// "-", ":" and the brackets of an IPv6 address, nothing that could end or
+// change an address.
+bool plainHost(const QString& host) {
+    if (host.isEmpty() || host.size() > 255)
+        return false;
+    return std::all_of(host.begin(), host.end(), [](QChar c) {
+        return (c.isLetterOrNumber() && c.unicode() < 128) || c == u'.' || c == u'-' || c == u':' ||
+               c == u'[' || c == u']';
+    });
+}
+
+} // namespace
+
+// The configured public address; without one, the address the caller used,
+// else the listen address (an address of every interface stands for this
+// machine).
+QString ClubService::publicBase(const QString& host) const {
+    if (!config_.publicUrl.isEmpty())
+        return config_.publicUrl.endsWith(u'/') ? config_.publicUrl.chopped(1) : config_.publicUrl;
+    const QString scheme =
+        config_.tlsCertificate.isEmpty() ? QStringLiteral("http://") : QStringLiteral("https://");
+    if (plainHost(host))
+        return scheme + host;
+    QString listen = config_.listenHost;
+    if (listen == QLatin1String("0.0.0.0") || listen.isEmpty())
+        listen = QStringLiteral("127.0.0.1");
+    else if (listen == QLatin1String("::"))
+        listen = QStringLiteral("::1");
+    if (listen.contains(u':'))
+        listen = u'[' + listen + u']';
+    return scheme + listen + u':' + QString::number(config_.listenPort);
+}
+
+QByteArray ClubService::pathList(const QString& host) const {
+    const QString base = publicBase(host);
     const auto enciphered = [&](const char* path, KeyWord key) {
         return QString::fromLatin1(EncipherText((base + QLatin1String(path)).toUtf8(), key));
     };

@@ -42,7 +42,9 @@ public:
                        const QString& remoteAddress);
     std::optional<QString> avatarPath(const QString& nick);
 
-    QByteArray pathList() const; // UTF-8
+    // UTF-8. host: the request's Host header (may be empty), the base of the
+    // addresses handed out when no public_url is set.
+    QByteArray pathList(const QString& host = {}) const;
 
     struct Request {
         QHash<QString, QString> fields;
@@ -55,6 +57,7 @@ public:
 
 private:
     using AuthResult = std::variant<Member, Reply>;
+    QString publicBase(const QString& host) const;
     bool mayCreateMember(const QString& address);
     bool mayWriteEntry(const QString& address);
     bool mayChat(const QString& address);

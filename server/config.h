@@ -4,6 +4,8 @@
 
 #include "security.h"
 
+#include "core/photorules.h"
+
 #include <QString>
 
 #include <optional>
@@ -14,8 +16,10 @@ struct ClubConfig {
     // [server]
     QString listenHost = QStringLiteral("127.0.0.1");
     int listenPort = 8470;
-    QString database;                                            // sqlite:PATH or postgresql://...
-    QString publicUrl = QStringLiteral("http://127.0.0.1:8470"); // base of handed-out addresses
+    QString database; // sqlite:PATH or postgresql://...
+    // The base of the addresses the path list hands out; empty: the address
+    // the caller used (its Host header), else the listen address.
+    QString publicUrl;
     int threads = 32;
     int readTimeoutSeconds = 10;
     int writeTimeoutSeconds = 10; // plain HTTP: a whole reply, from ready to its last byte
@@ -41,7 +45,7 @@ struct ClubConfig {
 
     // [avatars]
     QString avatarFolder;
-    qint64 avatarMaxBytes = 100 * 1024;
+    qint64 avatarMaxBytes = photo::MaxBytes;
 
     // [limits]
     qint64 formMaxBytes = 16 * 1024;

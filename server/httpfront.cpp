@@ -258,9 +258,10 @@ void HttpFront::addRoutes() {
         const QByteArray data = file.readAll();
         res.set_content(data.constData(), data.size(), "image/jpeg");
     });
-    server_->Get(clubpaths::PathList, [this](const httplib::Request&, httplib::Response& res) {
+    server_->Get(clubpaths::PathList, [this](const httplib::Request& req, httplib::Response& res) {
         logState.kind = "path-list";
-        const QByteArray list = service_.pathList();
+        const QByteArray list =
+            service_.pathList(QString::fromStdString(req.get_header_value("Host")));
         res.set_content(list.constData(), list.size(), "text/plain; charset=utf-8");
     });
     server_->Get(clubpaths::ExternalAddress,

@@ -80,6 +80,7 @@ struct BoardEntry {
     qint64 score = 0;
     QString nick, country, city, r07, r08, r09, r10;
     qint64 place = 0;
+    qint64 award = 0; // Fyns the club granted for a member's entry
 };
 
 struct WorldStats {
@@ -88,7 +89,8 @@ struct WorldStats {
     std::array<qint64, 12> counters{};
 };
 
-enum class TransferOutcome { Done, UnknownRecipient, NotEnough };
+// Mismatch: the request identity was used before for another recipient or amount.
+enum class TransferOutcome { Done, UnknownRecipient, NotEnough, Mismatch };
 
 // One key's failure count (log-in failures, rate limits), times in
 // milliseconds since the epoch; the count may be dropped from `forgetAt` on.
@@ -126,8 +128,10 @@ public:
     virtual QList<TopMember> topMembers(const QString& game, int limit) = 0;
     virtual std::optional<QStringList> readProfile(const QString& nick) = 0;
     virtual void writeProfile(qint64 memberId, const QStringList& texts) = 0;
+    // With a request identity (not empty) the outcome and the balance are kept
+    // under it: the same identity again answers them and moves nothing.
     virtual TransferOutcome transfer(qint64 fromId, const QString& toNick, qint64 amount,
-                                     qint64* newBalance) = 0;
+                                     qint64* newBalance, const QString& requestId = {}) = 0;
     virtual qint64 totalBalance() = 0;
 
     // World online tournament accounts and open tables.

@@ -1021,6 +1021,17 @@ MigrationStep statements(const QStringList& list) {
     };
 }
 
+// The identities of transfers, so that a request sent again after its answer
+// was lost answers the first outcome (-1 while the first one is under way in
+// its transaction) and moves nothing.
+QStringList schemaV4(bool) {
+    return {
+        "CREATE TABLE transfer_requests (member_id BIGINT NOT NULL, request_id TEXT NOT NULL,"
+        " to_nick TEXT NOT NULL, amount BIGINT NOT NULL, outcome INTEGER NOT NULL,"
+        " balance BIGINT NOT NULL, PRIMARY KEY (member_id, request_id))",
+    };
+}
+
 } // namespace
 
 void SqlRepository::migrate(OpenMode mode, int target) {
@@ -1315,33 +1326,75 @@ void SqlRepository::writeProfile(qint64 memberId, const QStringList& t) {
     });
 }
 
+namespace {
+
+// Claims the request identity for this transfer; when it was claimed before,
+// the first outcome and balance come back instead (Mismatch when the first
+// request named another recipient or amount).
+std::optional<std::pair<TransferOutcome, qint64>>
+claimTransfer(SqlRepository::Connection& c, qint64 fromId, const QString& toNick, qint64 amount,
+              const QString& requestId) {
+    if (c.run("INSERT INTO transfer_requests (member_id, request_id, to_nick, amount, outcome,"
+              " balance) VALUES (?, ?, ?, ?, -1, 0) ON CONFLICT (member_id, request_id) DO NOTHING",
+              {fromId, requestId, toNick, amount}) == 1)
+        return std::nullopt;
+    const auto first = c.one("SELECT to_nick, amount, outcome, balance FROM transfer_requests"
+                             " WHERE member_id = ? AND request_id = ?",
+                             {fromId, requestId});
+    if (!first || first->at(0).toString() != toNick || first->at(1).toLongLong() != amount ||
+        first->at(2).toInt() < 0)
+        return std::pair{TransferOutcome::Mismatch, qint64(0)};
+    return std::pair{TransferOutcome(first->at(2).toInt()), first->at(3).toLongLong()};
+}
+
+// Moves amount Fyns from one member to another inside the caller's
+// transaction; newBalance is the payer's balance afterwards.
+TransferOutcome moveFyns(SqlRepository::Connection& c, qint64 fromId, const QString& toNick,
+                         qint64 amount, qint64* newBalance) {
+    auto to = c.one("SELECT id FROM members WHERE nick = ? AND id <> ?", {toNick, fromId});
+    if (!to)
+        return TransferOutcome::UnknownRecipient;
+    const qint64 toId = to->at(0).toLongLong();
+    // Lock both rows in one order so that crossing transfers cannot deadlock.
+    if (c.postgres())
+        c.all("SELECT id FROM members WHERE id IN (?, ?) ORDER BY id FOR UPDATE", {fromId, toId});
+    const auto left = c.one("UPDATE members SET balance = balance - ? WHERE id = ? AND"
+                            " balance >= ? RETURNING balance",
+                            {amount, fromId, amount});
+    if (!left) {
+        *newBalance = c.number("SELECT balance FROM members WHERE id = ?", {fromId});
+        return TransferOutcome::NotEnough;
+    }
+    *newBalance = left->at(0).toLongLong();
+    c.run("UPDATE members SET balance = balance + ? WHERE id = ?", {amount, toId});
+    c.run("INSERT INTO transfers (from_id, to_id, amount) VALUES (?, ?, ?)",
+          {fromId, toId, amount});
+    return TransferOutcome::Done;
+}
+
+void keepTransferOutcome(SqlRepository::Connection& c, qint64 fromId, const QString& requestId,
+                         TransferOutcome outcome, qint64 balance) {
+    c.run("UPDATE transfer_requests SET outcome = ?, balance = ? WHERE member_id = ? AND"
+          " request_id = ?",
+          {int(outcome), balance, fromId, requestId});
+}
+
+} // namespace
+
 TransferOutcome SqlRepository::transfer(qint64 fromId, const QString& toNick, qint64 amount,
-                                        qint64* newBalance) {
+                                        qint64* newBalance, const QString& requestId) {
     TransferOutcome outcome = TransferOutcome::Done;
     inTransaction(Access::Write, [&](Connection& c) {
-        outcome = TransferOutcome::Done;
-        auto to = c.one("SELECT id FROM members WHERE nick = ? AND id <> ?", {toNick, fromId});
-        if (!to) {
-            outcome = TransferOutcome::UnknownRecipient;
-            return;
+        if (!requestId.isEmpty()) {
+            if (const auto first = claimTransfer(c, fromId, toNick, amount, requestId)) {
+                outcome = first->first;
+                *newBalance = first->second;
+                return;
+            }
         }
-        const qint64 toId = to->at(0).toLongLong();
-        // Lock both rows in one order so that crossing transfers cannot deadlock.
-        if (c.postgres())
-            c.all("SELECT id FROM members WHERE id IN (?, ?) ORDER BY id FOR UPDATE",
-                  {fromId, toId});
-        const auto left = c.one("UPDATE members SET balance = balance - ? WHERE id = ? AND"
-                                " balance >= ? RETURNING balance",
-                                {amount, fromId, amount});
-        if (!left) {
-            outcome = TransferOutcome::NotEnough;
-            *newBalance = c.number("SELECT balance FROM members WHERE id = ?", {fromId});
-            return;
-        }
-        *newBalance = left->at(0).toLongLong();
-        c.run("UPDATE members SET balance = balance + ? WHERE id = ?", {amount, toId});
-        c.run("INSERT INTO transfers (from_id, to_id, amount) VALUES (?, ?, ?)",
-              {fromId, toId, amount});
+        outcome = moveFyns(c, fromId, toNick, amount, newBalance);
+        if (!requestId.isEmpty())
+            keepTransferOutcome(c, fromId, requestId, outcome, *newBalance);
     });
     return outcome;
 }
@@ -1724,6 +1777,7 @@ BoardEntry SqlRepository::addEntry(const BoardEntry& in, bool numbered, int keep
             c.run("UPDATE members SET balance = balance + ? WHERE id = ?",
                   {amount, award.memberId});
             c.run("UPDATE entries SET award = ? WHERE id = ?", {amount, e.id});
+            e.award = amount;
         }
     });
     return e;

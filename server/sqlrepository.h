@@ -81,7 +81,7 @@ public:
     std::optional<QStringList> readProfile(const QString& nick) override;
     void writeProfile(qint64 memberId, const QStringList& texts) override;
     TransferOutcome transfer(qint64 fromId, const QString& toNick, qint64 amount,
-                             qint64* newBalance) override;
+                             qint64* newBalance, const QString& requestId = {}) override;
     qint64 totalBalance() override;
 
     bool registerAccount(const TourAccount& a) override;

@@ -93,6 +93,10 @@ bool gameIdentifier(const QString& s) {
     return true;
 }
 
+bool requestId(const QString& s) {
+    return tournamentKey(s);
+}
+
 bool tournamentKey(const QString& s) {
     if (!lengthIn(s, 16, 64))
         return false;

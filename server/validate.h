@@ -26,6 +26,7 @@ bool word(const QString& s, int maxLength, bool allowHash = true);
 bool profileText(const QString& s, int maxLength);
 bool gameIdentifier(const QString& s); // 1 to 10 lower-case letters
 bool tournamentKey(const QString& s);  // 16 to 64 letters and digits
+bool requestId(const QString& s);      // a transfer's identity: 16 to 64 letters and digits
 bool ipv4(const QString& s);
 // Entry texts on the record board: the allowed set (with Cyrillic) and "#".
 bool entryText(const QString& s, int maxLength);

@@ -55,6 +55,8 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "talvern: %s\n", qPrintable(folder.error));
         return 1;
     }
+    if (!talvern::useChosenClub(folder.path, &error))
+        std::fprintf(stderr, "talvern: %s (the built-in club is used)\n", qPrintable(error));
     talvern::MainWindow window(folder);
     window.show();
     const int status = QApplication::exec();

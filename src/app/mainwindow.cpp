@@ -172,6 +172,7 @@ void MainWindow::FormCreate() {
     connectSideButtons();
     connectFlow();
     formOpt_ = new TFormOpt(settings_, QCoreApplication::applicationDirPath(), this);
+    formOpt_->setDataFolder(folder_.path);
     connect(formOpt_, &TFormOpt::themeChanged, this, &MainWindow::applyThemeSwitch);
     connect(formOpt_, &TFormOpt::languageChanged, this, &MainWindow::applyLanguage);
     connect(formOpt_, &TFormOpt::boardChanged, this, &MainWindow::loadBoardPicture);

@@ -149,49 +149,44 @@ void RatedGame::writeStatistics(GameResult result, std::function<void()> then) {
 
 void RatedGame::writeCycle() {
     if (cycleComplete_)
-        readBalanceBeforeEntry();
-}
-
-// The award is what the club added to the balance for the entry: the
-// balance is read before and after it.
-void RatedGame::readBalanceBeforeEntry() {
-    club::readBalance(accountPage(), account_.member().Nick, this,
-                      [this](const club::Result<qint64>& r) { sendEntry(r.ok ? r.value : -1); });
+        sendEntry();
 }
 
 // The club's entry carries the member's password: the club places it only
-// for the member himself and grants the award for the place.
-void RatedGame::sendEntry(qint64 balanceBefore) {
+// for the member himself, grants the award for the place and says how much.
+void RatedGame::sendEntry() {
     club::writeMemberEntry(
         boardPage(), rated::cycleEntry(account_.member(), cycleScore_), account_.member().Pw, this,
-        [this, balanceBefore](const club::Result<qint64>& r) {
-            if (r.ok && r.value > 0) {
-                showPlace(int(r.value), balanceBefore);
+        [this](const club::Result<club::MemberEntryAnswer>& r) {
+            if (r.ok && r.value.place > 0) {
+                showPlace(int(r.value.place), r.value.award);
                 return;
             }
             const QString line = wordText(w::UnableToWriteResult, settings_.Language);
             if (askRepeat(line))
-                sendEntry(balanceBefore);
+                sendEntry();
         });
 }
 
-void RatedGame::showPlace(int place, qint64 balanceBefore) {
+// A club that names no award grants the described one for the place.
+qint64 RatedGame::describedAward(int place) {
+    return place == 1 ? 25 : place <= 10 ? 10 : 0;
+}
+
+void RatedGame::showPlace(int place, qint64 granted) {
     const int lang = settings_.Language;
     if (place <= 10)
         PlayEffect(QStringLiteral("STop10Y"), false, settings_.Sound);
     notice(wordText(w::YourScore, lang) + QStringLiteral(": ") + QString::number(cycleScore_),
            wordText(w::YourPlace, lang) + QStringLiteral(": ") + QString::number(place));
+    const qint64 award = granted >= 0 ? granted : describedAward(place);
+    notice(wordText(w::YouGet, lang) + QLatin1Char(' ') + QString::number(award) +
+           QStringLiteral(" Fyns!!!"));
+    Q_EMIT cycleWritten(cycleScore_, place, award);
     club::readBalance(accountPage(), account_.member().Nick, this,
-                      [this, place, balanceBefore](const club::Result<qint64>& r) {
-                          qint64 award = 0;
-                          if (r.ok) {
-                              if (balanceBefore >= 0)
-                                  award = std::max<qint64>(0, r.value - balanceBefore);
+                      [this](const club::Result<qint64>& r) {
+                          if (r.ok)
                               account_.member().R04 = r.value;
-                          }
-                          notice(wordText(w::YouGet, settings_.Language) + QLatin1Char(' ') +
-                                 QString::number(award) + QStringLiteral(" Fyns!!!"));
-                          Q_EMIT cycleWritten(cycleScore_, place, award);
                       });
 }
 

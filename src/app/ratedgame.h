@@ -4,8 +4,8 @@
 // are read and a loss is written in advance (an abandoned game stays a loss
 // on the server); the finished game rewrites them from the club slot's
 // record. The tenth game of a cycle sends the cycle score to the club board,
-// which answers the member's place; the club grants the award for places 1
-// to 10 itself, and the balance is read back to show it.
+// which answers the member's place and the award it granted for places 1 to
+// 10; the message shows that award and the balance is read back.
 //
 // Every request is asynchronous; the steps that follow one another run from
 // its reply. The questions and notices go through the window's dialogs.
@@ -60,7 +60,8 @@ public:
     bool cycleComplete() const { return cycleComplete_; }
     int cycleScore() const { return cycleScore_; }
     // The cycle's entry on the club board with the member's password, then
-    // the score and place, and the award with the balance read back.
+    // the score and place, and the award the club's answer names; the
+    // balance is read back afterwards.
     void writeCycle();
 
     // The game was left unfinished: the club keeps the loss written before it.
@@ -79,8 +80,8 @@ public:
 Q_SIGNALS:
     void ready();
     void beginFailed();
-    // The cycle's entry was placed (place 1 and more) and the award, if any,
-    // shown with the balance read back.
+    // The cycle's entry was placed (place 1 and more) and the award the club
+    // granted was shown (0 beyond place 10).
     void cycleWritten(int score, int place, qint64 award);
 
 private:
@@ -91,9 +92,9 @@ private:
     void takeBackLoss(bool lossStored);
     void writeStatistics(GameResult result, std::function<void()> then);
     void endOfRatedPlay();
-    void readBalanceBeforeEntry();
-    void sendEntry(qint64 balanceBefore);
-    void showPlace(int place, qint64 balanceBefore);
+    void sendEntry();
+    void showPlace(int place, qint64 granted);
+    static qint64 describedAward(int place);
     bool askRepeat(const QString& line1);
     void notice(const QString& line1, const QString& line2 = {});
 

@@ -42,6 +42,9 @@ enum class Request {
     AddToBalance,
     AddToBalanceWithPassword,
     Transfer,
+    // The transfer with the request identity the club keeps: the same
+    // identity again answers the first result and moves nothing.
+    TransferOnce,
     // Statistics page: tables, tournament accounts, world statistics.
     PublishTable,
     ListTables,

@@ -64,4 +64,15 @@ QString shownText(const QString& word) {
     return out.replace(u'_', u' ');
 }
 
+std::optional<qint64> awardOfEntry(const QString& reply) {
+    const qsizetype dollar = reply.indexOf(u'$');
+    if (dollar <= 0 || dollar > 9)
+        return std::nullopt;
+    bool ok = false;
+    const qint64 award = reply.left(dollar).toLongLong(&ok);
+    if (!ok || award < 0 || !reply.front().isDigit())
+        return std::nullopt;
+    return award;
+}
+
 } // namespace talvern::recordboard

@@ -7,6 +7,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 namespace talvern {
 
 // One entry of a board.
@@ -47,6 +49,10 @@ QList<TFynRecord> emptyEntries(int board);
 // field that cannot be read stops the reading and gives false; the entries
 // read before it stay in `entries`.
 bool readBoardReply(const QString& reply, QList<TFynRecord>& entries);
+
+// The Fyns the club granted for a member's club entry: its reply carries them
+// in front of the place ("25$1$"); nullopt when the reply holds no award.
+std::optional<qint64> awardOfEntry(const QString& reply);
 
 // A text as it may travel in an entry: every character outside the allowed
 // set of the text check (a space too) becomes "_".

@@ -5,6 +5,8 @@
 #include "records/clubbuiltin.h"
 
 #include <QCommandLineParser>
+#include <QFile>
+#include <QSaveFile>
 
 namespace talvern {
 
@@ -14,6 +16,14 @@ ClubConfig& current() {
     static ClubConfig config = builtInClubConfig();
     return config;
 }
+
+bool& chosenOutside() {
+    static bool outside = false;
+    return outside;
+}
+
+// An address line is short; a longer file is not a club address.
+constexpr qint64 MaxAddressBytes = 2048;
 
 QString rootOf(const QString& base) {
     QString root = base;
@@ -95,14 +105,8 @@ QCommandLineOption clubCommandLineOption() {
         QStringLiteral("url"));
 }
 
-bool selectClub(const QString& optionValue, QString* error) {
-    QString text = optionValue;
-    if (text.isEmpty())
-        text = qEnvironmentVariable("TALVERN_CLUB_URL");
-    if (text.isEmpty()) {
-        setClubConfig(builtInClubConfig());
-        return true;
-    }
+namespace {
+bool useClubAt(const QString& text, QString* error) {
     const QUrl base = parseClubUrl(text, error);
     if (base.isEmpty())
         return false;
@@ -110,6 +114,58 @@ bool selectClub(const QString& optionValue, QString* error) {
     config.timeoutMs = clubConfig().timeoutMs;
     setClubConfig(config);
     return true;
+}
+} // namespace
+
+bool selectClub(const QString& optionValue, QString* error) {
+    QString text = optionValue;
+    if (text.isEmpty())
+        text = qEnvironmentVariable("TALVERN_CLUB_URL");
+    chosenOutside() = !text.isEmpty();
+    if (text.isEmpty()) {
+        setClubConfig(builtInClubConfig());
+        return true;
+    }
+    return useClubAt(text, error);
+}
+
+bool clubChosenOutside() {
+    return chosenOutside();
+}
+
+QString chosenClubFile(const QString& programFolder) {
+    return programFolder + QStringLiteral("/Talvern.club");
+}
+
+QString readChosenClub(const QString& programFolder) {
+    QFile file(chosenClubFile(programFolder));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.read(MaxAddressBytes)).section(u'\n', 0, 0).trimmed();
+}
+
+bool writeChosenClub(const QString& programFolder, const QString& text, QString* error) {
+    const QString address = text.trimmed();
+    if (address.isEmpty()) {
+        QFile::remove(chosenClubFile(programFolder));
+        return !QFile::exists(chosenClubFile(programFolder));
+    }
+    if (address.size() > MaxAddressBytes / 4 || parseClubUrl(address, error).isEmpty())
+        return false;
+    QSaveFile file(chosenClubFile(programFolder));
+    const QByteArray line = address.toUtf8() + '\n';
+    if (file.open(QIODevice::WriteOnly) && file.write(line) == line.size() && file.commit())
+        return true;
+    if (error)
+        *error = file.errorString();
+    return false;
+}
+
+bool useChosenClub(const QString& programFolder, QString* error) {
+    if (chosenOutside())
+        return true;
+    const QString text = readChosenClub(programFolder);
+    return text.isEmpty() || useClubAt(text, error);
 }
 
 bool selectClub(const QCommandLineParser& parser, QString* error) {

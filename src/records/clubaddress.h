@@ -3,7 +3,8 @@
 // and the page paths; the full addresses are built into the program only in
 // enciphered form. A run can be pointed at another club server with the
 // command-line option --club URL or the environment variable TALVERN_CLUB_URL
-// (the option wins).
+// (the option wins); without either, the club the player chose in the game
+// (kept in "Talvern.club" beside the settings file) is used.
 
 #include <QByteArray>
 #include <QCommandLineOption>
@@ -52,5 +53,19 @@ QCommandLineOption clubCommandLineOption();
 bool selectClub(const QString& optionValue, QString* error);
 // The same, taking the option value from a parser that knows clubCommandLineOption().
 bool selectClub(const QCommandLineParser& parser, QString* error);
+// The last selectClub took its address from the option or the variable.
+bool clubChosenOutside();
+
+// The club the player chose in the game: one line, the address, in
+// "<programFolder>/Talvern.club"; empty when there is none.
+QString chosenClubFile(const QString& programFolder);
+QString readChosenClub(const QString& programFolder);
+// Keeps text (checked as --club is; empty removes the choice) for the next
+// starts; false with a message in error when it is no club address or could
+// not be written.
+bool writeChosenClub(const QString& programFolder, const QString& text, QString* error);
+// Uses the chosen club for this run unless the option or the variable chose
+// one; a file that holds no club address is ignored (false, error says why).
+bool useChosenClub(const QString& programFolder, QString* error);
 
 } // namespace talvern

@@ -189,7 +189,8 @@ TEST(ClubStartUp, FreshInstallReachesTheClubOnTheFirstAndSecondStart) {
     QTemporaryDir dir;
     const QString folder = dir.path() + QStringLiteral("/Talvern");
     const QString cfg = folder + QStringLiteral("/Talvern.cfg");
-    const QString statUrl = QStringLiteral("http://127.0.0.1:8470/club/stat"); // public_url
+    // No public address set: the club hands out the address the game used.
+    const QString statUrl = clubBase(club.port()) + QStringLiteral("club/stat");
     for (int start = 1; start <= 2; ++start) {
         SCOPED_TRACE(start);
         Window w(folder);
@@ -207,7 +208,7 @@ TEST(ClubStartUp, FreshInstallReachesTheClubOnTheFirstAndSecondStart) {
         EXPECT_TRUE(s.ChatOpen);
         EXPECT_EQ(s.StatUrl, statUrl);
         EXPECT_EQ(QString::fromUtf8(DecipherText(s.AccountPath, keywords::AccountPath)),
-                  QStringLiteral("http://127.0.0.1:8470/club/account"));
+                  clubBase(club.port()) + QStringLiteral("club/account"));
         // The answer reached the file too.
         EXPECT_EQ(QString::fromUtf8(DecipherText(fileLine(cfg, 19), keywords::Settings)), statUrl);
     }

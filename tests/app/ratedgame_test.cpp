@@ -18,6 +18,7 @@
 #include "core/words.h"
 #include "records/clubaddress.h"
 #include "server/clubprocess.h"
+#include "support/clubproxy.h"
 #include "support/mirroredchooser.h"
 #include "support/widgets.h"
 #include "ui/attentionwindow.h"
@@ -329,7 +330,52 @@ TEST(RatedGame, ACycleOfTenGamesEndsOnTheClubBoardWithTheAward) {
     const QString board = club.process.send(Request::ReadBoard, {"325"}).text;
     EXPECT_TRUE(board.contains(QStringLiteral(" 6 Ann 1-001 Moscow W"))) << qPrintable(board);
     EXPECT_EQ(club.process.send(Request::ReadBalance, {"Ann"}).text, QStringLiteral("$25$"));
-    EXPECT_EQ(w.account().member().R04, 25);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.account().member().R04 == 25; }, 5000));
+}
+
+// The award shown is what the club's answer to the entry says it granted:
+// a transfer that reaches the member while the entry is under way changes
+// the balance, not the award. The club hands out the address the game used
+// (no public address set), so the whole run goes through the proxy.
+TEST(RatedGame, TheAwardShownIsTheClubsGrantAlsoWhenATransferArrivesMeanwhile) {
+    const int port = freePort();
+    ClubProcess club(Db::Sqlite, QStringLiteral("[server]\nlisten=127.0.0.1:%1\n").arg(port));
+    ASSERT_TRUE(club.start()) << qPrintable(club.log());
+    for (const char* nick : {"Ann", "Bob"})
+        ASSERT_EQ(club.send(Request::CreateMember,
+                            {nick, "pass1", "Moscow", "Russia", "1-001", "W", "ann@example.org",
+                             "15.12.2026", "xxx", "xxx", "xxx", "0", "0", "0"})
+                      .text,
+                  "ok");
+    club.query(QStringLiteral("UPDATE members SET balance = 50 WHERE nick = 'Bob'"));
+    // Nine games of the cycle played: the next one completes it.
+    ASSERT_EQ(club.send(Request::WriteStats, {"Ann", "pass1", "0.12", "0", "9", "5", "4", "0", "1",
+                                              "9", "5", "4", "0", "1", "0", "#"})
+                  .text,
+              "ok");
+    talvern::testing::ClubProxy proxy(port);
+    bool transferred = false;
+    proxy.onRequest = [&](const QByteArray& bytes) {
+        if (transferred || !bytes.contains("gid=325"))
+            return;
+        transferred = true;
+        EXPECT_TRUE(
+            club.send(Request::Transfer, {"Bob", "pass1", "Ann", "7"}).text.startsWith("ok"));
+    };
+    Window w(proxy.port());
+    Notices notices;
+    QSignalSpy cycles(w.window->ratedGame(), &RatedGame::cycleWritten);
+    w.chooseClubSlot();
+    ASSERT_TRUE(w.window->gameShown());
+    w.playOut(false);
+    ASSERT_TRUE(w.backAtMenu());
+    ASSERT_TRUE(cycles.wait(3 * ClubClient::instance().timeLimitMs()) || cycles.size() == 1);
+    EXPECT_TRUE(transferred);
+    EXPECT_EQ(cycles.first().value(1).toInt(), 1);
+    EXPECT_EQ(cycles.first().value(2).toLongLong(), 25);
+    EXPECT_TRUE(notices.lines.contains(QStringLiteral("You get 25 Fyns!!!")))
+        << qPrintable(notices.lines.join(u'|'));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.account().member().R04 == 32; }, 5000));
 }
 
 // A club that stops during a game: the end asks to repeat, giving up leaves

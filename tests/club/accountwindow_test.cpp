@@ -3,6 +3,7 @@
 // platform, real requests.
 
 #include "club_test_support.h"
+#include "support/clubproxy.h"
 #include "support/widgets.h"
 
 #include "club/account/accountwindow.h"
@@ -11,7 +12,7 @@
 #include "club/account/tabs.h"
 #include "club/client/clubaccount.h"
 #include "club/client/clubclient.h"
-#include "core/words.h"
+#include "core/clubwords.h"
 #include "net/http/asynchttp.h"
 #include "ui/attentionwindow.h"
 #include "ui/styledbutton.h"
@@ -24,12 +25,14 @@
 #include <QLabel>
 #include <QTcpServer>
 
+#include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -83,6 +86,16 @@ void typeText(QWidget* target, const QString& text) {
         QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
         QApplication::sendEvent(target, &release);
     }
+}
+
+// The club client's limit for writes, shortened while it lives.
+struct ShortWriteLimit {
+    explicit ShortWriteLimit(int ms) { ClubClient::instance().setWriteTimeLimitMs(ms); }
+    ~ShortWriteLimit() { ClubClient::instance().setWriteTimeLimitMs(ClubClient::WriteTimeLimitMs); }
+};
+
+QUrl pageThrough(const ClubProxy& proxy) {
+    return accountPage(proxy.port());
 }
 
 class AccountWindowTest : public ::testing::Test {
@@ -419,27 +432,181 @@ TEST_F(AccountWindowTest, PhotoOfTheRightSizeIsUploadedAndFetchedBack) {
     editor.grab().save(QStringLiteral(TALVERN_SCREENSHOT_DIR "/profile-editor.png"));
 }
 
-TEST_F(AccountWindowTest, WrongPhotosAreRefusedBeforeAnyRequest) {
+// A valid JPEG grown past the club's limit by comment segments after the
+// start marker: still one whole picture of the right size.
+QByteArray padded(QByteArray jpegBytes, int total) {
+    QByteArray comments;
+    while (jpegBytes.size() + comments.size() < total) {
+        const int length = std::min(65533, total - int(jpegBytes.size() + comments.size()) + 2);
+        comments += QByteArray("\xFF\xFE", 2) + char(length >> 8) + char(length & 0xFF) +
+                    QByteArray(length - 2, 'c');
+    }
+    return jpegBytes.left(2) + comments + jpegBytes.mid(2);
+}
+
+// Each photo the club would refuse is refused in the editor with the rule it
+// breaks named, before any request; the club refuses the same bytes.
+TEST_F(AccountWindowTest, PhotosBreakingAClubRuleAreRefusedWithTheRuleNamed) {
     member(QStringLiteral("Ann"), QStringLiteral("annpass"));
     auto w = open(page_);
     logIn(*w, QStringLiteral("Ann"), QStringLiteral("annpass"));
     TFAcc2 editor(w->context());
-    const std::pair<const char*, QByteArray> files[] = {
-        {"tall.jpg", jpeg(200, 251)}, {"png.jpg", jpeg(200, 250, "PNG")}, {"empty.jpg", {}}};
-    for (const auto& [name, bytes] : files) {
-        const QString path = dir_.filePath(QLatin1String(name));
+    const QByteArray big = padded(jpeg(200, 250), 150 * 1024);
+    ASSERT_EQ(QImage::fromData(big, "JPEG").size(), QSize(200, 250));
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QString rule; // in English; each language has its own
+    } cases[] = {
+        {"big.jpg", big, QStringLiteral("The photo must not be larger than 100 KB!")},
+        {"trailing.jpg", jpeg(200, 250) + "trailing bytes", wordText(w::PhotoNotWhole, 0)},
+        {"png.jpg", jpeg(200, 250, "PNG"), wordText(w::PhotoNotJpeg, 0)},
+        {"tall.jpg", jpeg(200, 251),
+         QStringLiteral("The photo must be exactly 200x250 pixels; this one is 200x251!")},
+        {"empty.jpg", {}, wordText(w::PhotoNotJpeg, 0)},
+    };
+    for (const Case& c : cases) {
+        const QString path = dir_.filePath(QLatin1String(c.name));
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
+        f.write(c.bytes);
         f.close();
         notices_.clear();
-        EXPECT_FALSE(editor.choosePhoto(path)) << name;
-        EXPECT_EQ(notices_, QStringList{wordText(w::PhotoFormat, 0)}) << name;
-        EXPECT_FALSE(child<StyledButton>(editor, "ButtonOKF")->isEnabled()) << name;
-        EXPECT_EQ(AsyncHttp::instance().callsUnderWay(), 0) << name;
+        EXPECT_FALSE(editor.choosePhoto(path)) << c.name;
+        EXPECT_EQ(notices_, QStringList{c.rule}) << c.name;
+        EXPECT_FALSE(child<StyledButton>(editor, "ButtonOKF")->isEnabled()) << c.name;
+        EXPECT_EQ(AsyncHttp::instance().callsUnderWay(), 0) << c.name;
+        if (!c.bytes.isEmpty())
+            EXPECT_FALSE(club_.upload(c.bytes, "Ann", "annpass").text.contains("Ok")) << c.name;
     }
+    // The rule is named in the member's language.
+    const PhotoFile tall = readPhotoFile(dir_.filePath(QStringLiteral("tall.jpg")));
+    for (int lang = 0; lang < 4; ++lang)
+        EXPECT_TRUE(photoFaultText(tall, lang).contains(QStringLiteral("200x251"))) << lang;
+    EXPECT_NE(photoFaultText(tall, 1), photoFaultText(tall, 0));
     EXPECT_FALSE(QFile::exists(dir_.filePath(QStringLiteral("Ava/Ann.jpg"))));
     EXPECT_EQ(club_.get(QStringLiteral("/club/ava/Ann.jpg")).status, 404);
+}
+
+// The club did the transfer but its answer came after the client's limit:
+// "No Connect!", and pressing "Transfer Fyns" again for the same transfer
+// carries the same request identity, so the club answers the first result
+// and moves nothing again. A later transfer is a new one.
+TEST_F(AccountWindowTest, TransferRetriedAfterALostAnswerMovesTheFynsOnce) {
+    member(QStringLiteral("Ann"), QStringLiteral("annpass"), 50);
+    member(QStringLiteral("Bob"), QStringLiteral("bobpass"));
+    ClubProxy proxy(club_.port());
+    auto w = open(pageThrough(proxy));
+    logIn(*w, QStringLiteral("Ann"), QStringLiteral("annpass"));
+    QuestionAnswerer yes;
+    {
+        const ShortWriteLimit limit(300);
+        proxy.holdAnswersMs = 1500;
+        transfer(*w, 20, QStringLiteral("Bob"));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return !notices_.isEmpty() && !w->context().busy(); }, 20000));
+        EXPECT_EQ(notices_, QStringList{wordText(w::NoConnectNotice, 0)});
+        EXPECT_EQ(account_->member().R04, 50);
+        // The club did it all the same (its answer is on its way).
+        EXPECT_TRUE(QTest::qWaitFor([&] { return balance(QStringLiteral("Bob")) == 20; }, 20000));
+    }
+    proxy.holdAnswersMs = 0;
+    QTest::qWait(1600); // the held answer goes nowhere
+    const auto again = [&](int amount) {
+        notices_.clear();
+        transfer(*w, amount, QStringLiteral("Bob"));
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return !notices_.isEmpty() && !w->context().busy(); }, 20000));
+    };
+    again(20);
+    EXPECT_EQ(notices_, QStringList{wordText(w::TransferSuccessful, 0)});
+    EXPECT_EQ(balance(QStringLiteral("Ann")), 30);
+    EXPECT_EQ(balance(QStringLiteral("Bob")), 20);
+    EXPECT_EQ(account_->member().R04, 30);
+    again(20);
+    EXPECT_EQ(notices_, QStringList{wordText(w::TransferSuccessful, 0)});
+    EXPECT_EQ(balance(QStringLiteral("Ann")), 10);
+    EXPECT_EQ(balance(QStringLiteral("Bob")), 40);
+}
+
+// The club created the account but its answer was lost: the retry is
+// answered "exists", and since the nickname and password log in, the
+// account counts as created and the member is logged in.
+TEST_F(AccountWindowTest, CreationRetriedAfterALostAnswerEndsLoggedIn) {
+    ClubProxy proxy(club_.port());
+    auto w = open(pageThrough(proxy));
+    auto* tab = w->page(0);
+    QTest::keyClicks(child<QLineEdit>(*tab, "Edit1"), QStringLiteral("Ann"));
+    QTest::keyClicks(child<QLineEdit>(*tab, "Edit2"), QStringLiteral("annpass"));
+    QTest::keyClicks(child<QLineEdit>(*tab, "Edit4"), QStringLiteral("Moscow"));
+    QTest::keyClicks(child<QLineEdit>(*tab, "Edit5"), QStringLiteral("ann@example.org"));
+    const auto create = [&] {
+        notices_.clear();
+        armAndClick(child<StyledButton>(*tab, "Button1"));
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return !notices_.isEmpty() && !w->context().busy(); }, 20000));
+    };
+    {
+        const ShortWriteLimit limit(300);
+        proxy.holdAnswersMs = 1500;
+        create();
+        EXPECT_EQ(notices_, QStringList{wordText(w::CouldNotCreateAccount, 0)});
+        EXPECT_EQ(account_->state(), ClubState::LoggedOut);
+    }
+    proxy.holdAnswersMs = 0;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return club_.query(QStringLiteral("SELECT COUNT(*) FROM members")).toInt() == 1; },
+        20000));
+    QTest::qWait(1600); // the held answer goes nowhere
+    create();
+    EXPECT_EQ(notices_, QStringList{wordText(w::AccountCreated, 0)});
+    EXPECT_EQ(account_->state(), ClubState::LoggedIn);
+    EXPECT_EQ(account_->member().DateR,
+              QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
+    EXPECT_EQ(w->context().memberCount, 1);
+
+    // Someone else's nickname is still taken.
+    armAndClick(child<StyledButton>(*tab, "Button2")); // sign out
+    auto* pw = child<QLineEdit>(*tab, "Edit2");
+    pw->clear();
+    QTest::keyClicks(pw, QStringLiteral("otherpw"));
+    create();
+    EXPECT_EQ(notices_, QStringList{wordText(w::NickTaken, 0)});
+    EXPECT_EQ(account_->state(), ClubState::LoggedOut);
+}
+
+// Each read of the opening stands on its own: the one the club never
+// answers shows "No Connect" in its own place and the others are read.
+TEST_F(AccountWindowTest, OneFailingReadShowsNoConnectInItsOwnPlaceOnly) {
+    member(QStringLiteral("Ann"), QStringLiteral("annpass"));
+    account_->member().Nick = QStringLiteral("Ann");
+    account_->member().Pw = QStringLiteral("annpass");
+    account_->setState(ClubState::LoggedIn);
+    struct Case {
+        const char* refused;
+        bool topTen, statistics, place, count;
+    } cases[] = {
+        {"lotavkon=0", false, true, true, true},
+        {"lotavbest=0", true, false, false, true},
+        {"lotavrating=", true, true, false, true},
+        {"label1=0", true, true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.refused);
+        ClubProxy proxy(club_.port());
+        proxy.refuse = c.refused;
+        auto w = open(pageThrough(proxy));
+        const AccountContext& ctx = w->context();
+        EXPECT_EQ(ctx.topTenRead, c.topTen);
+        const QStringList results = static_cast<ResultsTab*>(w->page(1))->values();
+        EXPECT_EQ(results.isEmpty(), !c.statistics);
+        if (c.statistics) {
+            EXPECT_EQ(results.value(1), QLatin1String("Ann"));
+            EXPECT_EQ(results.value(3).isNull(), !c.place); // the place row says "No Connect"
+        }
+        EXPECT_EQ(ctx.memberCount, c.count ? 1 : -1);
+        EXPECT_EQ(ctx.memberCountFailed, !c.count);
+    }
 }
 
 TEST_F(AccountWindowTest, StoppedOrSilentClubShowsNoConnect) {
@@ -452,6 +619,11 @@ TEST_F(AccountWindowTest, StoppedOrSilentClubShowsNoConnect) {
     account_->member().Nick = QStringLiteral("Ann");
     account_->member().Pw = QStringLiteral("annpass");
     account_->setState(ClubState::LoggedIn);
+    // Every read is asked for on its own; a short limit keeps the silent
+    // club's turn short.
+    ClubClient::instance().setTimeLimitMs(1000);
+    const auto restore =
+        qScopeGuard([] { ClubClient::instance().setTimeLimitMs(ClubClient::DefaultTimeLimitMs); });
     for (int port : {stopped, int(silent.serverPort())}) {
         const QUrl page(QStringLiteral("http://127.0.0.1:%1/club/account").arg(port));
         QElapsedTimer t;

@@ -139,18 +139,20 @@ TEST_F(BoardRequests, TheClubBoardTakesOnlyAMembersEntryWithThePassword) {
     e.R07 = QStringLiteral("M");
     EXPECT_FALSE(write(e).ok);
     EXPECT_EQ(write(e).value, -1);
-    const auto wrongPw = await<Result<qint64>>(
+    using Answer = Result<club::MemberEntryAnswer>;
+    const auto wrongPw = await<Answer>(
         [&](QObject* r, auto done) { club::writeMemberEntry(page_, e, "nope1", r, done); });
     EXPECT_FALSE(wrongPw.ok);
-    const auto placed = await<Result<qint64>>(
+    const auto placed = await<Answer>(
         [&](QObject* r, auto done) { club::writeMemberEntry(page_, e, "pw123", r, done); });
     ASSERT_TRUE(placed.ok);
-    EXPECT_EQ(placed.value, 1);
+    EXPECT_EQ(placed.value.place, 1);
+    EXPECT_EQ(placed.value.award, 25); // granted by the club for place 1
     const BoardEntries mine = own(325, "Dora", "Moscow").value;
     EXPECT_EQ(mine[0].Nick, "Dora");
     EXPECT_EQ(mine[0].Score, 9);
     // The cycle is used up: a second entry is refused.
-    EXPECT_FALSE(await<Result<qint64>>([&](QObject* r, auto done) {
+    EXPECT_FALSE(await<Answer>([&](QObject* r, auto done) {
                      club::writeMemberEntry(page_, e, "pw123", r, done);
                  }).ok);
 }

@@ -13,6 +13,7 @@
 #include "core/touraccount.h"
 
 #include <QElapsedTimer>
+#include <QUuid>
 
 #include <random>
 
@@ -268,8 +269,9 @@ TEST_F(MemberRequests, TransfersMoveFynsOnceOrNotAtAll) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto t = await<Result<A>>([&](QObject* r, auto done) {
-            club::transferFyns(page_, "Ann", QLatin1String(c.pw), QLatin1String(c.to), c.amount, r,
-                               done);
+            // A new identity each time: each case is a transfer of its own.
+            club::transferFyns(page_, "Ann", QLatin1String(c.pw), QLatin1String(c.to), c.amount,
+                               QUuid::createUuid().toString(QUuid::Id128), r, done);
         });
         EXPECT_EQ(t.ok, c.code == A::Done);
         EXPECT_EQ(t.value.code, c.code);

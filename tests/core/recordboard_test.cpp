@@ -42,6 +42,23 @@ TEST(TextCheck, LampTable) {
             << QString::fromUtf16(c.text).toStdString();
 }
 
+// A club entry's answer: the award granted in front of the place.
+TEST(RecordBoard, AwardOfAClubEntry) {
+    const std::pair<const char*, std::optional<qint64>> cases[] = {
+        {"25$1$", 25},
+        {"0$11$", 0},
+        {"10$3$\n", 10},
+        {"$1$", std::nullopt},
+        {"no", std::nullopt},
+        {"", std::nullopt},
+        {"-5$1$", std::nullopt},
+        {"x5$1$", std::nullopt},
+        {"1234567890$1$", std::nullopt},
+    };
+    for (const auto& [reply, award] : cases)
+        EXPECT_EQ(recordboard::awardOfEntry(QString::fromLatin1(reply)), award) << reply;
+}
+
 TEST(RecordBoard, EntryWordAndShownText) {
     EXPECT_EQ(recordboard::entryWord(QStringLiteral("Hello world: hi!")),
               QStringLiteral("Hello_world__hi!"));

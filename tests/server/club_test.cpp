@@ -5,6 +5,7 @@
 #include "clubprocess.h"
 
 #include "core/clubpaths.h"
+#include "core/recordboard.h"
 #include "core/textcipher.h"
 #include "core/wire.h"
 
@@ -337,6 +338,61 @@ TEST_P(Club, TransferIsOneCheckedStep) {
     EXPECT_EQ(balance("Giver"), 5);
     EXPECT_EQ(balance("Taker"), 20);
     EXPECT_EQ(club->query("SELECT SUM(balance) FROM members").toLongLong(), 25);
+}
+
+// A transfer with a request identity: sent again (its answer was lost), it
+// answers the first result and moves nothing; the identity names one
+// transfer only; a game that sends none still transfers.
+TEST_P(Club, TransferWithARequestIdentityMovesOnce) {
+    start();
+    const Member a{"Giver"}, b{"Taker"};
+    ASSERT_EQ(createMember(a), 0);
+    ASSERT_EQ(createMember(b), 0);
+    ASSERT_TRUE(completeCycles(a, 1));
+    ASSERT_EQ(writeEntry(325, "Giver", "Paris", 10, "secret1"), 1); // 25 Fyns
+    const QString id1 = QStringLiteral("0123456789abcdef0123456789abcdef");
+    const QString id2 = QStringLiteral("fedcba9876543210fedcba9876543210");
+    struct Case {
+        QString to, amount, id, answer;
+        qint64 giver;
+    } cases[] = {
+        {"Taker", "10", id1, "ok$15$", 15},
+        {"Taker", "10", id1, "ok$15$", 15}, // the same request again
+        {"Taker", "11", id1, "no$4$", 15},  // the identity of another transfer
+        {"Giver", "10", id1, "no$4$", 15},
+        {"Taker", "10", "short", "no$4$", 15},
+        {"Taker", "10", "0123456789abcdef0123456789abcde$", "no$4$", 15},
+        {"Taker", "20", id2, "no$3$", 15},
+        {"Taker", "20", id2, "no$3$", 15},
+        {"Taker", "10", id2 + "0", "ok$5$", 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id.toStdString() + " " + c.amount.toStdString());
+        const HttpReply r = club->send(Request::TransferOnce, {a.nick, a.pw, c.to, c.amount, c.id});
+        EXPECT_EQ(r.text, c.answer);
+        EXPECT_EQ(balance("Giver"), c.giver);
+    }
+    EXPECT_EQ(balance("Taker"), 20);
+    EXPECT_EQ(transfer(a, "Taker", "5").text, "ok$0$");
+    EXPECT_EQ(club->query("SELECT SUM(balance) FROM members").toLongLong(), 25);
+}
+
+// The answer to a club entry names the award the club granted in front of
+// the place, which stays the number after the last "$".
+TEST_P(Club, ClubEntryAnswerNamesTheAwardGranted) {
+    start();
+    const Member m{"Rich"};
+    ASSERT_EQ(createMember(m), 0);
+    ASSERT_TRUE(completeCycles(m, 12));
+    for (int i = 1; i <= 11; ++i) {
+        SCOPED_TRACE(i);
+        const HttpReply r =
+            club->send(Request::WriteMemberEntry, {"325", "Rich", "secret1", "Paris", "1-001",
+                                                   QString::number(11 - i), "M", "4.0", "#", "#"});
+        EXPECT_EQ(numberAfterLastDollar(r.text), i);
+        EXPECT_EQ(recordboard::awardOfEntry(r.text), i == 1 ? 25 : i <= 10 ? 10 : 0);
+    }
+    EXPECT_EQ(balance("Rich"), 25 + 9 * 10);
 }
 
 TEST_P(Club, ConcurrentTransfersNeverOverdraw) {
@@ -723,6 +779,29 @@ TEST_P(Club, PathListAddressAndHealth) {
     EXPECT_EQ(club->get(clubpaths::Health).text, "ok\n");
     EXPECT_EQ(club->terminate(), 0);
     EXPECT_TRUE(club->log().contains("stopped"));
+}
+
+// With no public address set, the path list's addresses lead back to the
+// address the game used (its Host), else to the listen address.
+TEST_P(Club, PathListWithoutPublicAddressLeadsBackToTheAddressUsed) {
+    start();
+    const auto accountPath = [](const QByteArray& page) {
+        const int at = int(page.indexOf("AccPath=")) + 8;
+        return DecipherText(page.mid(at, page.indexOf('#', at) - at), keywords::AccountPath);
+    };
+    const QString local = QStringLiteral("http://127.0.0.1:%1/club/account").arg(club->port());
+    EXPECT_EQ(accountPath(club->get(clubpaths::PathList).bytes), local);
+    const auto listFor = [&](const QByteArray& hostLine) {
+        const QByteArray reply = club->exchange("GET /paths.txt HTTP/1.0\r\n" + hostLine + "\r\n");
+        return accountPath(reply.mid(reply.indexOf("\r\n\r\n") + 4));
+    };
+    EXPECT_EQ(listFor("Host: club.example.org:9000\r\n"),
+              "http://club.example.org:9000/club/account");
+    EXPECT_EQ(listFor("Host: [::1]:9000\r\n"), "http://[::1]:9000/club/account");
+    // No Host, or one that would change the address: the listen address.
+    for (const QByteArray& host :
+         {QByteArray(), QByteArray("Host: evil.org/x?\r\n"), QByteArray("Host: a@b\r\n")})
+        EXPECT_EQ(listFor(host).startsWith("http://127.0.0.1:"), true) << host.constData();
 }
 
 TEST_P(Club, LogHasOneLinePerRequestAndNoSecrets) {

@@ -1,6 +1,11 @@
+#include "core/clubwords.h"
+#include "records/clubaddress.h"
+#include "support/widgets.h"
 #include "ui/animatedpicture.h"
+#include "ui/options/clubaddressdialog.h"
 #include "ui/options/formopt.h"
 #include "ui/options/languageapply.h"
+#include "ui/styledbutton.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -11,6 +16,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPushButton>
@@ -338,6 +344,66 @@ TEST_F(OptionsDialog, AnimationsStartOnOpeningAndAreClearedOnClosing) {
 }
 
 // Pictures of the dialog for the documentation; the directory comes from the build.
+// "Club..." opens the club address setting: an address that --club would
+// refuse is refused with the reason and nothing is kept; a good one is kept
+// beside the settings file and chosen at the next start, unless --club or
+// TALVERN_CLUB_URL names another; an empty one goes back to the built-in club.
+TEST_F(OptionsDialog, ClubAddressIsCheckedKeptAndUsedAtTheNextStart) {
+    auto dialog = open();
+    dialog->setDataFolder(folder.path());
+    struct Step {
+        const char* typed;
+        bool kept;
+    } steps[] = {{"ftp://club.example.org/", false},
+                 {"club.example.org", false},
+                 {"http://", false},
+                 {" http://club.example.org:9000/ ", true}};
+    QStringList notes;
+    testsupport::answering(
+        [&](QWidget* modal) {
+            auto* club = qobject_cast<ClubAddressDialog*>(modal);
+            ASSERT_NE(club, nullptr);
+            auto* edit = club->findChild<QLineEdit*>(QStringLiteral("EditClubAddress"));
+            auto* note = club->findChild<QLabel*>(QStringLiteral("LabelClubAddressNote"));
+            for (const Step& step : steps) {
+                edit->clear();
+                QTest::keyClicks(edit, QLatin1String(step.typed));
+                club->findChild<QPushButton*>(QStringLiteral("ButtonClubAddressOk"))->click();
+                EXPECT_EQ(club->isVisible(), !step.kept) << step.typed;
+                EXPECT_EQ(QFile::exists(chosenClubFile(folder.path())), step.kept) << step.typed;
+                notes << note->text();
+            }
+        },
+        [&] { testsupport::armAndClick(child<StyledButton>(dialog.get(), "ButtonClub")); });
+    EXPECT_EQ(notes.value(0), wordText(w::ClubAddressInvalid, settings.Language));
+    EXPECT_EQ(notes.value(1), wordText(w::ClubAddressInvalid, settings.Language));
+    EXPECT_EQ(readChosenClub(folder.path()), QStringLiteral("http://club.example.org:9000/"));
+
+    qunsetenv("TALVERN_CLUB_URL");
+    QString error;
+    const auto startWith = [&](const QString& option) {
+        EXPECT_TRUE(selectClub(option, &error));
+        EXPECT_TRUE(useChosenClub(folder.path(), &error));
+        return pathListUrl(clubConfig()).toString();
+    };
+    EXPECT_EQ(startWith({}), QStringLiteral("http://club.example.org:9000/paths.txt"));
+    EXPECT_EQ(startWith(QStringLiteral("http://other.org:1/")),
+              QStringLiteral("http://other.org:1/paths.txt"));
+    qputenv("TALVERN_CLUB_URL", "http://env.org:2/");
+    EXPECT_EQ(startWith({}), QStringLiteral("http://env.org:2/paths.txt"));
+    qunsetenv("TALVERN_CLUB_URL");
+    ASSERT_TRUE(writeChosenClub(folder.path(), {}, &error));
+    EXPECT_EQ(startWith({}), pathListUrl(builtInClubConfig()).toString());
+    // A hand-edited file that names no club leaves the built-in club.
+    QFile bad(chosenClubFile(folder.path()));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("not a club\n");
+    bad.close();
+    EXPECT_TRUE(selectClub(QString(), &error));
+    EXPECT_FALSE(useChosenClub(folder.path(), &error));
+    EXPECT_EQ(pathListUrl(clubConfig()), pathListUrl(builtInClubConfig()));
+}
+
 TEST_F(OptionsDialog, Screenshots) {
     const struct {
         int language;

@@ -37,29 +37,14 @@ std::function<void()> AccountContext::track(std::function<void()> then) {
 }
 
 void AccountContext::open(std::function<void()> done) {
-    refreshTopTen([this, done] {
-        if (!topTenRead) // the club does not answer: the other reads would wait in vain
-            return clubUnreachable(done);
-        const bool in = loggedIn();
-        auto finished = afterAll(in ? 4 : 2, done);
-        refreshChairman(finished);
-        if (in)
-            readStatisticsAndPlace(finished);
-        countMembers(finished);
-        if (in)
-            readOwnProfileAndPhoto(finished);
-    });
-}
-
-void AccountContext::clubUnreachable(const std::function<void()>& done) {
-    statisticsRead = false;
-    memberCount = -1;
-    chairman = {};
-    chairmanAvatar = {};
-    ownAvatar = {};
-    Q_EMIT changed();
-    if (done)
-        done();
+    const bool in = loggedIn();
+    auto finished = afterAll(in ? 4 : 2, std::move(done));
+    refreshTopTen([this, finished] { refreshChairman(finished); });
+    if (in)
+        readStatisticsAndPlace(finished);
+    countMembers(finished);
+    if (in)
+        readOwnProfileAndPhoto(finished);
 }
 
 void AccountContext::refreshTopTen(std::function<void()> done) {
@@ -98,13 +83,14 @@ void AccountContext::readStatisticsAndPlace(std::function<void()> done) {
                          [this, out](const club::Result<TFynGame>& r) {
                              account_.statistics() = r.value;
                              statisticsRead = r.ok;
+                             placeRead = false;
                              if (!r.ok)
                                  return out();
                              club::placeOfRating(page_, r.value.Rating, this,
                                                  [this, out](const club::Result<qint64>& p) {
                                                      account_.statistics().Place =
                                                          p.ok ? p.value : -1;
-                                                     statisticsRead = p.ok;
+                                                     placeRead = p.ok;
                                                      out();
                                                  });
                          });
@@ -118,6 +104,7 @@ void AccountContext::countMembers(std::function<void()> done) {
     auto out = track(std::move(done));
     club::countMembers(page_, this, [this, out](const club::Result<qint64>& r) {
         memberCount = r.ok ? r.value : -1;
+        memberCountFailed = !r.ok;
         out();
     });
 }
@@ -151,6 +138,7 @@ void AccountContext::logIn(const QString& nick, const QString& pw, std::function
         if (!r.ok) {
             statisticsRead = false;
             memberCount = -1;
+            memberCountFailed = false;
             out();
             return done(false);
         }
@@ -172,18 +160,38 @@ void AccountContext::create(std::function<void(int)> done) {
     m.R04 = m.R05 = m.R06 = 0;
     auto out = track({});
     club::createMember(page_, m, this, [this, out, done](int result) {
-        if (result != 0) {
-            account_.setState(ClubState::LoggedOut);
-            member().DateR = QStringLiteral("00.00.0000");
-            out();
-            return done(result);
-        }
-        account_.setState(ClubState::LoggedIn);
-        ownAvatar = {};
-        afterCreation([out, done] {
-            out();
-            done(0);
-        });
+        if (result == 1)
+            return createdBefore(
+                [this, out, done](bool ours) { created(ours ? 0 : 1, out, done); });
+        created(result, out, done);
+    });
+}
+
+// "Exists" answers a creation whose first answer was lost as well as a
+// nickname someone else holds: when the nickname and password log in, the
+// account is the one this window created.
+void AccountContext::createdBefore(std::function<void(bool)> ours) {
+    auto out = track({});
+    club::readMember(page_, member().Nick, member().Pw, this,
+                     [out, ours](const club::Result<TFynUser>& r) {
+                         out();
+                         ours(r.ok);
+                     });
+}
+
+void AccountContext::created(int result, const std::function<void()>& out,
+                             const std::function<void(int)>& done) {
+    if (result != 0) {
+        account_.setState(ClubState::LoggedOut);
+        member().DateR = QStringLiteral("00.00.0000");
+        out();
+        return done(result);
+    }
+    account_.setState(ClubState::LoggedIn);
+    ownAvatar = {};
+    afterCreation([out, done] {
+        out();
+        done(0);
     });
 }
 
@@ -208,7 +216,7 @@ void AccountContext::afterCreation(std::function<void()> done) {
                                                  [this, stats](const club::Result<qint64>& p) {
                                                      account_.statistics().Place =
                                                          p.ok ? p.value : -1;
-                                                     statisticsRead = statisticsRead && p.ok;
+                                                     placeRead = p.ok;
                                                      stats();
                                                  });
                          });
@@ -239,9 +247,12 @@ void AccountContext::transfer(const QString& to, qint64 amount,
                               std::function<void(const member::TransferAnswer&, bool)> done) {
     auto out = track({});
     const TFynUser& m = member();
-    club::transferFyns(page_, m.Nick, m.Pw, to, amount, this,
-                       [this, out, done](const club::Result<member::TransferAnswer>& r) {
+    const QString identity = account_.transferIdentity(to, amount);
+    club::transferFyns(page_, m.Nick, m.Pw, to, amount, identity, this,
+                       [this, out, done, identity](const club::Result<member::TransferAnswer>& r) {
                            const bool answered = r.value.code != member::TransferAnswer::Unread;
+                           if (answered)
+                               account_.transferAnswered(identity);
                            if (r.ok)
                                member().R04 = r.value.balance;
                            out();

@@ -39,7 +39,9 @@ public:
     QImage ownAvatar;      // null: not fetched, the placeholder face is drawn
     QImage chairmanAvatar; // likewise
     qint64 memberCount = -1;
-    bool statisticsRead = false; // the last statistics read (and place) succeeded
+    bool memberCountFailed = false; // asked for and not answered
+    bool statisticsRead = false;    // the last statistics read succeeded
+    bool placeRead = false;         // and the place that followed it
     bool ratedPlayAllowed = false;
     bool ratedGameLocked = false;
 
@@ -47,9 +49,10 @@ public:
 
     // The window's opening: top ten, then (logged in) statistics and place,
     // the member count, (logged in) own photo and profile, the chairman's
-    // profile and photo. done runs when every answer is in. When the top ten
-    // gets no answer the rest is not asked for and reads as failed, so a
-    // club that is down costs one time limit, not one per request.
+    // profile and photo. done runs when every answer is in. Each read stands
+    // on its own: one that fails leaves its own place unread ("No Connect")
+    // and the others are still asked for; only the chairman needs the top
+    // ten, which names him.
     void open(std::function<void()> done);
     // "Login to account": done(false) after a refusal or no answer.
     void logIn(const QString& nick, const QString& pw, std::function<void(bool)> done);
@@ -77,8 +80,10 @@ private:
     void countMembers(std::function<void()> done);
     void readOwnProfileAndPhoto(std::function<void()> done);
     void afterLogIn(std::function<void()> done);
-    void clubUnreachable(const std::function<void()>& done);
     void afterCreation(std::function<void()> done);
+    void createdBefore(std::function<void(bool)> ours);
+    void created(int result, const std::function<void()>& out,
+                 const std::function<void(int)>& done);
 
     ClubAccount& account_;
     QUrl page_;

@@ -268,10 +268,12 @@ void AccountTab::paintContent(QPainter& p) {
     for (auto [row, field] : lamps)
         p.drawImage(LampX, RowTop + row * RowStep + 2,
                     loadPicture(QLatin1String(lampPicture(lamp(field))), {24, 24}));
-    if (ctx_.memberCount >= 0) {
+    if (ctx_.memberCount >= 0 || ctx_.memberCountFailed) {
         p.setPen(QColor(Qt::red));
+        const QString count =
+            ctx_.memberCount >= 0 ? QString::number(ctx_.memberCount) : text(w::NoConnect);
         p.drawText(QRect(20, 405, 700, 28), Qt::AlignVCenter | Qt::AlignLeft,
-                   text(w::ClubMembers) + QString::number(ctx_.memberCount));
+                   text(w::ClubMembers) + count);
     }
 }
 

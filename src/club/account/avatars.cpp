@@ -3,6 +3,7 @@
 #include "club/client/clubclient.h"
 #include "club/client/memberrequests.h"
 #include "core/clubpaths.h"
+#include "core/clubwords.h"
 #include "net/http/asynchttp.h"
 
 #include <QDir>
@@ -28,14 +29,47 @@ std::optional<QImage> photoFromJpeg(const QByteArray& bytes) {
     return image;
 }
 
-std::optional<QByteArray> readPhotoFile(const QString& path) {
+PhotoFile readPhotoFile(const QString& path) {
+    PhotoFile out;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxPhotoFileBytes)
-        return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    if (!photoFromJpeg(bytes))
-        return std::nullopt;
-    return bytes;
+    if (!file.open(QIODevice::ReadOnly))
+        return out;
+    if (file.size() > photo::MaxBytes) {
+        out.fault = photo::Fault::TooLarge;
+        return out;
+    }
+    out.bytes = file.readAll();
+    out.fault = photo::check(out.bytes);
+    if (const auto frame = photo::jpegFrameSize(out.bytes))
+        out.size = *frame;
+    if (out.fault != photo::Fault::None)
+        return out;
+    const auto image = photoFromJpeg(out.bytes);
+    if (!image) { // the structure holds, the picture does not decode
+        out.fault = photo::Fault::NotWhole;
+        return out;
+    }
+    out.image = *image;
+    return out;
+}
+
+QString photoFaultText(const PhotoFile& file, int language) {
+    using photo::Fault;
+    switch (file.fault) {
+    case Fault::TooLarge:
+        return wordText(w::PhotoTooLarge, language).arg(photo::MaxBytes / 1024);
+    case Fault::NotJpeg:
+        return wordText(w::PhotoNotJpeg, language);
+    case Fault::NotWhole:
+        return wordText(w::PhotoNotWhole, language);
+    case Fault::WrongSize:
+        return wordText(w::PhotoDimensions, language)
+            .arg(file.size.width())
+            .arg(file.size.height());
+    case Fault::None:
+        break;
+    }
+    return {};
 }
 
 void fetchAvatar(const QUrl& folder, const QString& nick, QObject* receiver,

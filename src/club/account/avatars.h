@@ -4,6 +4,8 @@
 // a time limit), the check of a photo file, and the upload of the member's
 // photo with the nickname and password beside the file.
 
+#include "core/photorules.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QObject>
@@ -29,8 +31,18 @@ QUrl avatarUploadFor(const QUrl& accountPage);
 // A JPEG image of exactly 200 x 250 read from bytes; nothing otherwise.
 std::optional<QImage> photoFromJpeg(const QByteArray& bytes);
 
-// The file's bytes when it holds such a photo; nothing otherwise.
-std::optional<QByteArray> readPhotoFile(const QString& path);
+// A photo file checked against the club's rules (core/photorules.h) and
+// decoded: `fault` None and `image` set when the club will take it.
+struct PhotoFile {
+    QByteArray bytes;
+    QImage image;
+    photo::Fault fault = photo::Fault::NotJpeg; // also: the file cannot be read
+    QSize size;                                 // the frame's size when it has one
+};
+PhotoFile readPhotoFile(const QString& path);
+
+// The message that names the rule a photo breaks, in the language.
+QString photoFaultText(const PhotoFile& file, int language);
 
 // GETs <folder><nick>.jpg; done gets the picture, or a null image on any
 // failure (no answer, error status, not a JPEG). Dropped when receiver goes.

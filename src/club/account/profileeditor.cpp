@@ -151,13 +151,13 @@ void TFAcc2::drawPhoto(const QImage& photo) {
 }
 
 bool TFAcc2::choosePhoto(const QString& path) {
-    const auto bytes = readPhotoFile(path);
-    if (!bytes) {
-        ShowAttention(this, text(w::PhotoFormat));
+    const PhotoFile file = readPhotoFile(path);
+    if (file.fault != photo::Fault::None) {
+        ShowAttention(this, photoFaultText(file, ctx_.language));
         return false;
     }
     photoPath_ = path;
-    drawPhoto(*photoFromJpeg(*bytes));
+    drawPhoto(file.image);
     ButtonOKF->setEnabled(true);
     return true;
 }
@@ -175,7 +175,8 @@ void TFAcc2::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void TFAcc2::uploadPhoto() {
-    const auto bytes = readPhotoFile(photoPath_);
+    const PhotoFile file = readPhotoFile(photoPath_);
+    const auto bytes = file.fault == photo::Fault::None ? std::optional(file.bytes) : std::nullopt;
     const TFynUser& m = ctx_.member();
     if (!bytes || !keepPhotoCopy(ctx_.programFolder(), m.Nick, *bytes)) {
         ShowAttention(this, text(w::FailedToUploadPhoto));

@@ -43,11 +43,22 @@ QStringList ResultsTab::values() const {
         return {};
     const TFynGame& g = ctx_.account().statistics();
     const auto n = [](qint64 v) { return QString::number(v); };
-    return {text(w::Talvern), ctx_.member().Nick, ratingText(g.Rating),
-            n(g.Place),       n(g.Best),          n(playedCycles(g)),
-            n(g.Kon),         n(g.Win),           n(g.Won),
-            n(g.Nih),         n(g.Sco),           n(g.KonL),
-            n(g.WinL),        n(g.WonL),          n(g.NihL),
+    const QString place = ctx_.placeRead ? n(g.Place) : QString();
+    return {text(w::Talvern),
+            ctx_.member().Nick,
+            ratingText(g.Rating),
+            place,
+            n(g.Best),
+            n(playedCycles(g)),
+            n(g.Kon),
+            n(g.Win),
+            n(g.Won),
+            n(g.Nih),
+            n(g.Sco),
+            n(g.KonL),
+            n(g.WinL),
+            n(g.WonL),
+            n(g.NihL),
             n(g.ScoL)};
 }
 
@@ -67,7 +78,7 @@ void ResultsTab::paintContent(QPainter& p) {
         const QString label = text(*labels[row]) + (row < 6 ? QStringLiteral(":") : QString());
         p.drawText(band.adjusted(8, 0, -290, 0), Qt::AlignVCenter | Qt::AlignLeft, label);
         const QRect value = band.adjusted(290, 0, -8, 0);
-        if (shown.isEmpty()) {
+        if (shown.isEmpty() || shown[row].isNull()) {
             p.setPen(QColor(Qt::red));
             p.drawText(value, Qt::AlignVCenter | Qt::AlignLeft, text(w::NoConnect));
         } else {

@@ -92,8 +92,16 @@ void writeEntry(const QUrl& page, const TFynRecord& entry, QObject* receiver, Do
 }
 
 void writeMemberEntry(const QUrl& page, const TFynRecord& entry, const QString& pw,
-                      QObject* receiver, Done<qint64> done) {
-    sendEntry(page, Request::WriteMemberEntry, entryValues(entry, &pw), receiver, std::move(done));
+                      QObject* receiver, Done<MemberEntryAnswer> done) {
+    ClubClient::instance().send(page, Request::WriteMemberEntry, entryValues(entry, &pw), receiver,
+                                [done](const ClubReply& r) {
+                                    MemberEntryAnswer a;
+                                    if (r.ok) {
+                                        a.place = wire::numberAfterLastDollar(r.text);
+                                        a.award = recordboard::awardOfEntry(r.text).value_or(-1);
+                                    }
+                                    done(Result<MemberEntryAnswer>{a, a.place >= 0});
+                                });
 }
 
 } // namespace talvern::club

@@ -40,8 +40,13 @@ void countEntries(const QUrl& page, int board, QObject* receiver, Done<qint64> d
 void writeEntry(const QUrl& page, const TFynRecord& entry, QObject* receiver, Done<qint64> done);
 
 // The same for a club member's game (board 325): the server takes it only
-// with the member's password and grants the award for its place itself.
+// with the member's password and grants the award for its place itself,
+// and says how much it granted.
+struct MemberEntryAnswer {
+    qint64 place = -1;
+    qint64 award = -1; // -1: the reply named no award
+};
 void writeMemberEntry(const QUrl& page, const TFynRecord& entry, const QString& pw,
-                      QObject* receiver, Done<qint64> done);
+                      QObject* receiver, Done<MemberEntryAnswer> done);
 
 } // namespace talvern::club

@@ -6,6 +6,8 @@
 #include "core/textcheck.h"
 #include "core/words.h"
 
+#include <QUuid>
+
 namespace talvern {
 
 ClubAccount::ClubAccount(QString userFile, QObject* parent)
@@ -75,6 +77,22 @@ const Word& clubStateHint(ClubState state) {
         break;
     }
     return w::NotLoggedIn;
+}
+
+QString ClubAccount::transferIdentity(const QString& to, qint64 amount) {
+    const UnansweredTransfer same{member_.Nick, to, unanswered_.identity, amount};
+    if (unanswered_.identity.isEmpty() || unanswered_.nick != same.nick || unanswered_.to != to ||
+        unanswered_.amount != amount) {
+        // 32 hexadecimal digits from the system's random source.
+        unanswered_ = same;
+        unanswered_.identity = QUuid::createUuid().toString(QUuid::Id128);
+    }
+    return unanswered_.identity;
+}
+
+void ClubAccount::transferAnswered(const QString& identity) {
+    if (unanswered_.identity == identity)
+        unanswered_ = {};
 }
 
 } // namespace talvern

@@ -46,6 +46,14 @@ public:
     bool saveUserFile();
     bool deleteUserFile();
 
+    // The identity a transfer carries. A transfer whose answer never came
+    // keeps its identity, and the same transfer (recipient and amount) asked
+    // for again carries it again, so the club answers the first outcome and
+    // moves nothing twice; any other transfer gets a new one.
+    QString transferIdentity(const QString& to, qint64 amount);
+    // The club answered the transfer that carries identity.
+    void transferAnswered(const QString& identity);
+
 Q_SIGNALS:
     void stateChanged(talvern::ClubState state);
     void autoLogInFinished(bool loggedIn);
@@ -56,6 +64,10 @@ private:
     TFynUser member_;
     TFynGame game_;
     bool userFileExists_ = false;
+    struct UnansweredTransfer {
+        QString nick, to, identity;
+        qint64 amount = 0;
+    } unanswered_;
     bool autoLogInRunning_ = false;
 };
 

@@ -24,6 +24,23 @@ QByteArray ClubClient::clientIdentification() {
     return QByteArrayLiteral(TALVERN_CLIENT_IDENTIFICATION);
 }
 
+bool ClubClient::isMemberWrite(clubrequests::Request request) {
+    using R = clubrequests::Request;
+    switch (request) {
+    case R::CreateMember:
+    case R::WriteStats:
+    case R::WriteProfile:
+    case R::Transfer:
+    case R::TransferOnce:
+    case R::WriteMemberEntry:
+    case R::RegisterAccount:
+    case R::UpdateRating:
+        return true;
+    default:
+        return false;
+    }
+}
+
 int ClubClient::pending() const {
     return int(queue_.size()) + (busy_ ? 1 : 0);
 }
@@ -38,7 +55,7 @@ void ClubClient::send(const QUrl& page, clubrequests::Request request, const QSt
         QTimer::singleShot(0, receiver, [callback, refused] { callback(refused); });
         return;
     }
-    queue_.append(Pending{page, *body, receiver, std::move(callback)});
+    queue_.append(Pending{page, *body, receiver, std::move(callback), isMemberWrite(request)});
     pump();
 }
 
@@ -50,8 +67,8 @@ void ClubClient::pump() {
         busy_ = true;
         receiverGone_ = false;
         HttpOptions options;
-        options.timeoutMs = timeLimitMs_;
-        options.readTimeoutMs = readTimeoutMs_;
+        options.timeoutMs = next.write ? writeTimeLimitMs_ : timeLimitMs_;
+        options.readTimeoutMs = next.write ? 0 : readTimeoutMs_;
         options.maxBytes = MaxReplyBytes;
         options.followRedirects = false;
         options.headers = {{"User-Agent", clientIdentification()}, {"Accept", "text/html, */*"}};

@@ -43,6 +43,13 @@ public:
     static constexpr int DefaultTimeLimitMs = 4000;
     // The read time-out that the list requests set for the rest of the run.
     static constexpr int ListReadTimeoutMs = 3000;
+    // A write that changes a member's data (a new account, statistics, a
+    // profile, a transfer, a club entry, a tournament account or rating):
+    // the club answers only once it is done, so a slow but working club
+    // stays silent for a while; the write waits up to this long, with no
+    // shorter read time-out, and a silent club still frees the window then.
+    static constexpr int WriteTimeLimitMs = 20000;
+    static bool isMemberWrite(clubrequests::Request request);
     // Club replies are short; a longer one is refused.
     static constexpr qint64 MaxReplyBytes = 256 * 1024;
 
@@ -65,6 +72,8 @@ public:
     int readTimeoutMs() const { return readTimeoutMs_; }
     void setTimeLimitMs(int ms) { timeLimitMs_ = ms; }
     int timeLimitMs() const { return timeLimitMs_; }
+    void setWriteTimeLimitMs(int ms) { writeTimeLimitMs_ = ms; }
+    int writeTimeLimitMs() const { return writeTimeLimitMs_; }
 
     // Requests asked for and not yet answered (the one under way included).
     int pending() const;
@@ -75,6 +84,7 @@ private:
         QByteArray body;
         QPointer<QObject> receiver;
         ClubCallback callback;
+        bool write = false;
     };
 
     ClubClient();
@@ -86,6 +96,7 @@ private:
     bool busy_ = false;
     bool receiverGone_ = false; // the request under way lost its receiver
     int timeLimitMs_ = DefaultTimeLimitMs;
+    int writeTimeLimitMs_ = WriteTimeLimitMs;
     int readTimeoutMs_ = 0;
 };
 

@@ -113,8 +113,9 @@ void readBalance(const QUrl& page, const QString& nick, QObject* receiver, Done<
 }
 
 void transferFyns(const QUrl& page, const QString& nick, const QString& pw, const QString& to,
-                  qint64 amount, QObject* receiver, Done<member::TransferAnswer> done) {
-    send(page, Request::Transfer, {nick, pw, to, number(amount)}, receiver,
+                  qint64 amount, const QString& requestId, QObject* receiver,
+                  Done<member::TransferAnswer> done) {
+    send(page, Request::TransferOnce, {nick, pw, to, number(amount), requestId}, receiver,
          [done](const ClubReply& r) {
              member::TransferAnswer a =
                  r.ok ? member::readTransferReply(r.text) : member::TransferAnswer{};

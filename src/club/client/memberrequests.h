@@ -59,9 +59,11 @@ void writeProfile(const QUrl& page, const QString& nick, const QString& pw, cons
 void readBalance(const QUrl& page, const QString& nick, QObject* receiver, Done<qint64> done);
 
 // Moves amount Fyns from nick to `to` in one request that the server
-// performs whole or not at all.
+// performs whole or not at all. The club keeps requestId: the same identity
+// sent again answers the first outcome and moves nothing.
 void transferFyns(const QUrl& page, const QString& nick, const QString& pw, const QString& to,
-                  qint64 amount, QObject* receiver, Done<member::TransferAnswer> done);
+                  qint64 amount, const QString& requestId, QObject* receiver,
+                  Done<member::TransferAnswer> done);
 
 // Up to ten best-rated members, best first.
 void readTopTen(const QUrl& page, QObject* receiver, Done<QList<TFynTop10>> done);

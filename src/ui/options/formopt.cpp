@@ -4,9 +4,10 @@
 
 #include "core/artnames.h"
 #include "core/boardgeometry.h"
-#include "core/words.h"
+#include "core/clubwords.h"
 #include "ui/animatedpicture.h"
 #include "ui/containers.h"
+#include "ui/options/clubaddressdialog.h"
 #include "ui/options/languageapply.h"
 #include "ui/pictures.h"
 #include "ui/styledbutton.h"
@@ -166,6 +167,13 @@ void TFormOpt::createMiddleColumn() {
     Image3 = make<QLabel>(this, "Image3", QRect(kImage3Place, kPieceSize));
     CButton1 = make<StyledButton>(this, "CButton1", QRect(190, 240, 171, 31));
     CButton1->setText(QStringLiteral("Ok"));
+    ButtonClub = make<StyledButton>(this, "ButtonClub", QRect(190, 213, 171, 24));
+    ButtonClub->setEnabled(false);
+}
+
+void TFormOpt::setDataFolder(const QString& folder) {
+    m_dataFolder = folder;
+    ButtonClub->setEnabled(!folder.isEmpty());
 }
 
 void TFormOpt::createRightColumn() {
@@ -187,6 +195,7 @@ void TFormOpt::connectControls() {
             RadioGroup1Click(id);
     });
     connect(CButton1, &StyledButton::activated, this, &QDialog::accept);
+    connect(ButtonClub, &StyledButton::activated, this, &TFormOpt::ButtonClubClick);
     connectCheckBoxes();
 }
 
@@ -214,8 +223,10 @@ void TFormOpt::setFonts() {
             w->setFont(text);
     }
     CButton1->setFont(uiFont(language, kButtonPixels));
+    ButtonClub->setFont(uiFont(language, kTextPixels));
+    ButtonClub->setText(wordText(w::ClubAddressButton, language));
     for (QAbstractButton* button : findChildren<QAbstractButton*>())
-        if (button != CButton1)
+        if (button != CButton1 && button != ButtonClub)
             fitText(button);
 }
 
@@ -308,6 +319,7 @@ void TFormOpt::ApplyTheme() {
         field->setPalette(p);
     }
     CButton1->setColours(c);
+    ButtonClub->setColours(c);
     QPalette p = palette();
     p.setColor(QPalette::Window, QColor(c.DialogBottomColour));
     setPalette(p);
@@ -457,6 +469,12 @@ void TFormOpt::done(int result) {
     RxGIFAn1->clear();
     RxGIFAn2->clear();
     QDialog::done(result);
+}
+
+// The club's address, for the next starts; the dialog keeps it.
+void TFormOpt::ButtonClubClick() {
+    ClubAddressDialog dialog(m_dataFolder, m_settings.Language, m_settings.Theme, this);
+    dialog.exec();
 }
 
 } // namespace talvern

@@ -39,6 +39,9 @@ public:
     // are then locked), and whether the menu screen is shown (for the rain).
     void setGameRunning(bool running) { m_gameRunning = running; }
     void setMenuScreenShown(bool shown) { m_menuScreenShown = shown; }
+    // The program folder that holds the settings file (and the chosen club).
+    // Until it is known, "Club..." stays disabled.
+    void setDataFolder(const QString& folder);
 
     // The dialog's part of the language switch and of the theme switch.
     void ApplyLanguage();
@@ -87,8 +90,10 @@ private:
     void RadioGroup1Click(int index);
     void ComboBoxLangChange(int index);
     void CheckBoxRainClick(bool checked);
+    void ButtonClubClick();
 
     TSettings& m_settings;
+    QString m_dataFolder;
     bool m_voiceAvailable = false;
     bool m_gameRunning = false;
     bool m_menuScreenShown = true;
@@ -123,6 +128,7 @@ private:
     AnimatedPicture* RxGIFAn2 = nullptr;
     AnimatedPicture* RxGIFAn1 = nullptr;
     StyledButton* CButton1 = nullptr;
+    StyledButton* ButtonClub = nullptr;
     QLabel* LabelFig2D = nullptr;
     QComboBox* ComboBoxFig2D = nullptr;
     QLabel* LabelFig3D = nullptr;

@@ -193,7 +193,7 @@ TEST_F(TopTenWindows, TheClubBoardShowsTheClubAccountsOwnEntries) {
         e.Country = "1-001";
         e.R07 = "W";
         e.Score = score;
-        ASSERT_TRUE(await<club::Result<qint64>>([&](QObject* r, auto done) {
+        ASSERT_TRUE(await<club::Result<club::MemberEntryAnswer>>([&](QObject* r, auto done) {
                         club::writeMemberEntry(page_, e, "pw123", r, done);
                     }).ok);
     }
