@@ -1024,7 +1024,7 @@ MigrationStep statements(const QStringList& list) {
 // The identities of transfers, so that a request sent again after its answer
 // was lost answers the first outcome (-1 while the first one is under way in
 // its transaction) and moves nothing.
-QStringList schemaV4(bool) {
+QStringList schemaV5(bool) {
     return {
         "CREATE TABLE transfer_requests (member_id BIGINT NOT NULL, request_id TEXT NOT NULL,"
         " to_nick TEXT NOT NULL, amount BIGINT NOT NULL, outcome INTEGER NOT NULL,"
@@ -1047,9 +1047,9 @@ void SqlRepository::migrate(OpenMode mode, int target) {
             throw StorageError("the database was written by a newer talvern-club");
         if (!row)
             c.run("INSERT INTO schema_version (version) VALUES (0)", {});
-        const std::vector<MigrationStep> steps = {statements(schemaV1(c.postgres())),
-                                                  statements(schemaV2(c.postgres())), schemaV3,
-                                                  statements(schemaV4(c.postgres()))};
+        const std::vector<MigrationStep> steps = {
+            statements(schemaV1(c.postgres())), statements(schemaV2(c.postgres())), schemaV3,
+            statements(schemaV4(c.postgres())), statements(schemaV5(c.postgres()))};
         for (; version < target; ++version) {
             steps[version](c);
             c.run("UPDATE schema_version SET version = ?", {version + 1});

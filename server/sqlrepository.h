@@ -52,7 +52,7 @@ enum class OpenMode { Existing, Create };
 
 class SqlRepository final : public Repository {
 public:
-    static constexpr int SchemaVersion = 4;
+    static constexpr int SchemaVersion = 5;
 
     // Opens the first connection and migrates the schema; with
     // OpenMode::Create it creates the SQLite file and the schema first.
