@@ -13,6 +13,7 @@
 #include "core/touraccount.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QUuid>
 
 #include <random>
@@ -456,6 +457,12 @@ TEST(ClubClientDown, StoppedOrSilentClubFailsWithinTheTimeLimit) {
     probe.listen(QHostAddress::LocalHost, 0);
     const quint16 closedPort = probe.serverPort();
     probe.close(); // nothing listens there any more
+    // A write has a limit of its own; kept short here so the silent club
+    // costs the test seconds, not the default's twenty.
+    ClubClient& client = ClubClient::instance();
+    client.setWriteTimeLimitMs(client.timeLimitMs());
+    const auto restore =
+        qScopeGuard([&] { client.setWriteTimeLimitMs(ClubClient::WriteTimeLimitMs); });
     for (const quint16 port : {closedPort, silent.serverPort()}) {
         SCOPED_TRACE(port);
         const QUrl page = accountPage(port);
@@ -469,7 +476,7 @@ TEST(ClubClientDown, StoppedOrSilentClubFailsWithinTheTimeLimit) {
                       [&](QObject* r, auto done) {
                           club::createMember(page, newMember("Ann", "pass1"), r, done);
                       },
-                      ClubClient::instance().timeLimitMs() + 3000),
+                      client.writeTimeLimitMs() + 3000),
                   2);
         std::printf("  port %d: failed after %lld ms\n", port, (long long)clock.elapsed());
         EXPECT_EQ(ClubClient::instance().pending(), 0);
