@@ -386,9 +386,10 @@ TEST_P(Club, ClubEntryAnswerNamesTheAwardGranted) {
     ASSERT_TRUE(completeCycles(m, 12));
     for (int i = 1; i <= 11; ++i) {
         SCOPED_TRACE(i);
+        // Each entry carries its cycle's score (10); an equal score goes below.
         const HttpReply r =
-            club->send(Request::WriteMemberEntry, {"325", "Rich", "secret1", "Paris", "1-001",
-                                                   QString::number(11 - i), "M", "4.0", "#", "#"});
+            club->send(Request::WriteMemberEntry,
+                       {"325", "Rich", "secret1", "Paris", "1-001", "10", "M", "4.0", "#", "#"});
         EXPECT_EQ(numberAfterLastDollar(r.text), i);
         EXPECT_EQ(recordboard::awardOfEntry(r.text), i == 1 ? 25 : i <= 10 ? 10 : 0);
     }
