@@ -283,6 +283,9 @@ QStringList sampleValues(R kind, qint64 members, int j, const Ask& ask) {
         return {m, SeedPassword, "5"};
     case R::Transfer:
         return {m, SeedPassword, other, "1"};
+    case R::TransferOnce: // a new identity each time: every one moves
+        return {m, SeedPassword, other, "1",
+                QStringLiteral("%1").arg(quint64(j) * 2654435761u + 1, 32, 16, QChar(u'0'))};
     case R::PublishTable:
         return {"25", t, "1500", "10.0.0.2", "4000", SeedKey, "0", "0", "0"};
     case R::ListTables:

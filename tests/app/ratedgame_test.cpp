@@ -339,7 +339,10 @@ TEST(RatedGame, ACycleOfTenGamesEndsOnTheClubBoardWithTheAward) {
 // (no public address set), so the whole run goes through the proxy.
 TEST(RatedGame, TheAwardShownIsTheClubsGrantAlsoWhenATransferArrivesMeanwhile) {
     const int port = freePort();
-    ClubProcess club(Db::Sqlite, QStringLiteral("[server]\nlisten=127.0.0.1:%1\n").arg(port));
+    // No shortest game here: the test plays its one game as fast as it can.
+    ClubProcess club(
+        Db::Sqlite,
+        QStringLiteral("[server]\nlisten=127.0.0.1:%1\n[limits]\ngame_seconds=0\n").arg(port));
     ASSERT_TRUE(club.start()) << qPrintable(club.log());
     for (const char* nick : {"Ann", "Bob"})
         ASSERT_EQ(club.send(Request::CreateMember,
@@ -349,10 +352,7 @@ TEST(RatedGame, TheAwardShownIsTheClubsGrantAlsoWhenATransferArrivesMeanwhile) {
                   "ok");
     club.query(QStringLiteral("UPDATE members SET balance = 50 WHERE nick = 'Bob'"));
     // Nine games of the cycle played: the next one completes it.
-    ASSERT_EQ(club.send(Request::WriteStats, {"Ann", "pass1", "0.12", "0", "9", "5", "4", "0", "1",
-                                              "9", "5", "4", "0", "1", "0", "#"})
-                  .text,
-              "ok");
+    club.seedStatistics("Ann", {0, 9, 5, 4, 0, 1, 9, 5, 4, 0, 1, 0});
     talvern::testing::ClubProxy proxy(port);
     bool transferred = false;
     proxy.onRequest = [&](const QByteArray& bytes) {

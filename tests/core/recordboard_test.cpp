@@ -102,7 +102,7 @@ TEST(RecordBoard, AnUnreadableNumberFailsTheReadAndKeepsTheEntriesBefore) {
         {"$1 1 10 Ann 1-001 Oslo M 4.0 # #*$2 2 x9 Bob 1-001 Rome M 4.0 # #*", false, 1},
         {"$1 1 10 Ann 1-001 Oslo M 4.0 # #*$zz 2 9 Bob 1-001 Rome M 4.0 # #*", false, 1},
         {"$ 1 10 Ann*", false, 0},
-        {"$3 1 7 Ann*", true, 1}, // a short record: the texts after it keep "#"
+        {"$3 1 7 Ann*", true, 0}, // a short record lacks checked fields: dropped
     };
     for (const auto& c : cases) {
         QList<TFynRecord> e = recordboard::emptyEntries(125);

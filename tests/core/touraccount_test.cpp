@@ -189,9 +189,10 @@ TEST(TourReplies, TableListFillsInReplyOrderAndKeepsEmptiesEmpty) {
     EXPECT_FALSE(badPort.ok);
     EXPECT_EQ(badPort.tables[0].Nick, "Ann");
     EXPECT_TRUE(readTableList(true, "").ok);
-    // A port past 32 bits does not wrap round into the port range.
+    // A port past 32 bits does not wrap round into the port range: the
+    // table is never offered with a port one could connect to.
     const TableList huge = readTableList(true, "$25 Ann 1000 10.0.0.1 4294973297*");
-    EXPECT_GT(huge.tables[0].Port, 65535);
+    EXPECT_FALSE(huge.tables[0].Port >= 1 && huge.tables[0].Port <= 65535);
 }
 
 TEST(TourReplies, AccountReadGivesOneOfFourResults) {

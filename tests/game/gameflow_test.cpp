@@ -524,7 +524,7 @@ TEST(GameSession, TheStandardFactoryAndTheSetups) {
     }
     const GameSetup single = singleGameSetup(1, 6, false, "You", "Computer");
     EXPECT_EQ(single.firstMover, 1);
-    EXPECT_EQ(single.depth, 6);
+    EXPECT_EQ(single.level, 6); // a single game plays at the chosen level
     EXPECT_EQ(single.mode(), 7);
     EXPECT_FALSE(single.network());
 
