@@ -297,7 +297,7 @@ TEST_P(LongDrains, AreNotCutAndCloseNothingElse) {
     const auto start = Clock::now();
     while (!slowClosed && !got.endsWith(d.lastBytes) && Clock::now() - start < 20s) {
         got += slow.receive(50, 64 * 1024, &slowClosed);
-        QThread::msleep(20); // about 2.5 MB a second
+        QThread::msleep(30); // about 1.7 MB a second: well past the read deadline
         if (keeperAnswers < (Clock::now() - start) / 200ms) {
             keeper.send(get(clubpaths::Health));
             keeperAnswers += keeper.receiveReply(2000, &keeperClosed).startsWith("HTTP/1.1 200");
