@@ -106,7 +106,7 @@ void seedMembers(Bulk& b, qint64 n) {
     b.run("INSERT INTO members (nick, pw_hash, city, country1, country2, sex, email, dater, r01,"
           " r02, r03, balance, r05, r06) SELECT " +
               text("M") +
-              ", ?, 'Oslo', 'Norway', '1-030', 'M', 'seed@club.no', '15.12.2025', 'xxx', 'xxx',"
+              ", ?, 'Oslo', 'Norway', '1-030', 'M', 'member@club.no', '15.12.2025', 'xxx', 'xxx',"
               " 'xxx', 1000, 0, 0 FROM " +
               b.series(n),
           {pwHash});
@@ -126,7 +126,7 @@ void seedMembers(Bulk& b, qint64 n) {
     b.run("INSERT INTO profiles (member_id, t1, t2, t3, t4, t5, t6, t7, t8, t9, t10, t11, t12,"
           " t13, t14) SELECT s.i, " +
           text("Name") +
-          ", 'Surname', 'About_me', '555', 'seed@club.no', 'club.no', 's', 'o', 'v', 't', 'f',"
+          ", 'Surname', 'About_me', '555', 'member@club.no', 'club.no', 's', 'o', 'v', 't', 'f',"
           " 'tw', 'i', 'y' FROM " +
           b.series(n));
 }
@@ -135,7 +135,7 @@ void seedAccounts(Bulk& b, qint64 n) {
     // Ratings 700 to 2299.9 in tenths: ties among many accounts.
     b.run("INSERT INTO tour_accounts (nick, key_hash, country, city, sex, email, date1, rating,"
           " sessions, date2, r13, r14, r15) SELECT " +
-              text("T") + ", ?, '1-030', 'Oslo', 'M', 'seed@club.no', '15.12.2025', 700 + " +
+              text("T") + ", ?, '1-030', 'Oslo', 'M', 'member@club.no', '15.12.2025', 700 + " +
               mix(4) + " % 16000 / 10.0, " + mix(5) + " % 300, '15.12.2025', 0, 0, '#' FROM " +
               b.series(n),
           {club::keyDigest(SeedKey)});

@@ -1,6 +1,6 @@
 // Whole games of the computer against itself: every pair of neighbouring
 // levels of the ladder, and the strongest level against each depth 2 to 7 of
-// the described search. Each opening (random first plies of both sides) is
+// the classic search. Each opening (random first plies of both sides) is
 // played twice, each contender moving first once. Prints, per pairing, the
 // games, the score of A with its 95 % margin of error, wins, losses and draws,
 // the average game length in turns, and the median and longest time of A's
@@ -8,7 +8,7 @@
 //
 //   level_match [--games N] [--plies K] [--seed S] [--weights R,Q,T,L,D] [A:B ...]
 //
-// A contender is L1..L6 (a level of the ladder), d2..d7 (the described search
+// A contender is L1..L6 (a level of the ladder), d2..d7 (the classic search
 // at that depth), sD (the strong search at fixed depth D, one thread) or tMS
 // (the strong search with a budget of MS milliseconds, two threads). --weights
 // gives A's evaluation weights (the tuning script, bench/tune_weights.sh, uses
@@ -38,7 +38,7 @@ constexpr int kTurnLimit = 600; // a game that long counts as drawn
 
 struct Contender {
     std::string name;
-    bool described = false;
+    bool classic = false;
     int depth = 2;
     ai::StrongSettings strong;
     std::unique_ptr<ai::StrongEngine> engine;
@@ -55,13 +55,13 @@ bool parseContender(const std::string& text, Contender& c) {
         if (n < 1 || n > ai::kLevelCount)
             return false;
         const ai::LevelSpec& spec = ai::levelSpec(n);
-        c.described = spec.kind == ai::LevelKind::Described;
-        c.depth = spec.describedDepth;
+        c.classic = spec.kind == ai::LevelKind::Classic;
+        c.depth = spec.classicDepth;
         c.strong = ai::strongSettings(n, true);
         break;
     }
     case 'd':
-        c.described = true;
+        c.classic = true;
         c.depth = n;
         return n >= 2 && n <= 12;
     case 's':
@@ -81,7 +81,7 @@ bool parseContender(const std::string& text, Contender& c) {
 // One step of side 1 on the contender's own view of the board.
 ai::SearchResult step(Contender& c, const GameBoard& own, const MovableMask& mask,
                       ChainVisited& visited, bool chain, std::mt19937& rng) {
-    if (c.described)
+    if (c.classic)
         return ai::chooseStep(own, mask, visited, chain, c.depth, true, rng);
     if (!c.engine)
         c.engine = std::make_unique<ai::StrongEngine>();

@@ -42,8 +42,8 @@ int playLevel(int level, const GameBoard& board, const MovableMask& mask, ChainV
     std::mt19937 rng(std::random_device{}());
     const ai::LevelSpec& spec = ai::levelSpec(level);
     ai::SearchResult r;
-    if (spec.kind == ai::LevelKind::Described) {
-        r = ai::chooseStep(board, mask, visited, chain, spec.describedDepth, diagonal, rng);
+    if (spec.kind == ai::LevelKind::Classic) {
+        r = ai::chooseStep(board, mask, visited, chain, spec.classicDepth, diagonal, rng);
     } else {
         ai::StrongEngine engine;
         r = engine.chooseStep(board, mask, visited, chain, ai::strongSettings(level, diagonal),

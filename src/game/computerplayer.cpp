@@ -37,8 +37,8 @@ namespace {
 ai::SearchResult searchStep(const StepRequest& r, int depth, int level, ai::StrongEngine* engine,
                             std::mt19937& rng, const ai::SearchControl& control) {
     ChainVisited visited = r.visited;
-    if (level == 0 || ai::levelSpec(level).kind == ai::LevelKind::Described) {
-        const int d = level == 0 ? depth : ai::levelSpec(level).describedDepth;
+    if (level == 0 || ai::levelSpec(level).kind == ai::LevelKind::Classic) {
+        const int d = level == 0 ? depth : ai::levelSpec(level).classicDepth;
         return ai::chooseStep(r.board, r.mask, visited, r.chain, d, r.diagonal, rng, control);
     }
     return engine->chooseStep(r.board, r.mask, visited, r.chain,

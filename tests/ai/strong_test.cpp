@@ -199,12 +199,12 @@ TEST(StrongSearch, StopsWhenCancelled) {
     EXPECT_FALSE(o.hasMove);
 }
 
-// The ladder runs from the described search at depth 2 (what a new
+// The ladder runs from the classic search at depth 2 (what a new
 // installation plays) up; the settings file keeps the place in its two-digit
 // level, the six values of the old depth list keeping their place.
 TEST(Levels, LadderAndSettingsValues) {
-    EXPECT_EQ(levelSpec(kBeginnerLevel).kind, LevelKind::Described);
-    EXPECT_EQ(levelSpec(kBeginnerLevel).describedDepth, 2);
+    EXPECT_EQ(levelSpec(kBeginnerLevel).kind, LevelKind::Classic);
+    EXPECT_EQ(levelSpec(kBeginnerLevel).classicDepth, 2);
     EXPECT_EQ(levelFromSetting(2), kBeginnerLevel); // a new installation's "02"
     for (int place = 2; place <= kLevelCount; ++place)
         EXPECT_EQ(levelSpec(place).kind, LevelKind::Strong) << place;

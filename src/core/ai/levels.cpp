@@ -23,7 +23,7 @@ StrongLimits timed(int budgetMs, int minDepth) {
 }
 
 const std::array<LevelSpec, kLevelCount> kLadder{{
-    {&w::LevelBeginner, LevelKind::Described, 2, {}},
+    {&w::LevelBeginner, LevelKind::Classic, 2, {}},
     {&w::LevelAmateur, LevelKind::Strong, 0, fixedDepth(3)},
     {&w::LevelExpert, LevelKind::Strong, 0, fixedDepth(4)},
     {&w::LevelMaster, LevelKind::Strong, 0, timed(400, 6)},

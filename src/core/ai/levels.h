@@ -1,6 +1,6 @@
 #pragma once
 // The computer's strengths as the options offer them: a ladder of named
-// levels from a gentle beginner (the described search at depth 2, the
+// levels from a gentle beginner (the classic search at depth 2, the
 // computer of a new installation) to the strongest search we have. Each level
 // is the one below it made stronger by more search; bench/level_match.cpp
 // measures that each one beats the one below.
@@ -17,12 +17,12 @@
 
 namespace talvern::ai {
 
-enum class LevelKind { Described, Strong };
+enum class LevelKind { Classic, Strong };
 
 struct LevelSpec {
     const Word* name;
     LevelKind kind;
-    int describedDepth;  // the described search's depth limit (Described)
+    int classicDepth;    // the classic search's depth limit (Classic)
     StrongLimits limits; // the strong search's limits (Strong)
 };
 
