@@ -66,7 +66,8 @@ QString configText(int port) {
     return QStringLiteral("[server]\nlisten=127.0.0.1:%1\npublic_url=http://127.0.0.1:%1\n"
                           "[security]\nhash_strength=minimum\n"
                           "[members]\nper_address=1000000\n"
-                          "[boards]\nwrites_per_address=100000000\n")
+                          "[boards]\nwrites_per_address=100000000\n"
+                          "[limits]\ngame_seconds=0\n")
         .arg(port);
 }
 
@@ -111,7 +112,8 @@ private:
 struct KindResult {
     const char* name;
     double p50 = 0, p99 = 0;
-    int failed = 0;
+    int failed = 0;  // no answer, or not status 200
+    int refused = 0; // answered "no": the club refused what was asked
 };
 
 double percentile(std::vector<double> v, double p) {
@@ -144,6 +146,8 @@ KindResult timeKind(httplib::Client& c, const clubrequests::CatalogEntry& e, con
         ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
         if (reply.first != 200)
             ++out.failed;
+        else if (const QByteArray body = reply.second.trimmed(); body == "no" || body == "$ no#")
+            ++out.refused;
     }
     out.p50 = percentile(ms, 0.50);
     out.p99 = percentile(ms, 0.99);
@@ -192,8 +196,8 @@ int main(int argc, char** argv) {
     for (const auto& e : clubrequests::catalog()) {
         const KindResult r = timeKind(c, e, o);
         failed += r.failed;
-        std::printf("db=%s members=%lld kind=%s p50=%.2fms p99=%.2fms failed=%d\n", db, o.members,
-                    r.name, r.p50, r.p99, r.failed);
+        std::printf("db=%s members=%lld kind=%s p50=%.2fms p99=%.2fms failed=%d refused=%d\n", db,
+                    o.members, r.name, r.p50, r.p99, r.failed, r.refused);
         std::fflush(stdout);
     }
     return failed == 0 ? 0 : 1;

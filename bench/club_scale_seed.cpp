@@ -2,6 +2,12 @@
 
 #include "security.h"
 
+#include "core/clubmember.h"
+#include "core/ratedplay.h"
+#include "core/records.h"
+
+#include <map>
+
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QSqlDatabase>
@@ -221,16 +227,26 @@ QStringList fields(const QString& reply) {
     return body.split(u' ');
 }
 
-QStringList writeStats(const QString& nick, const Ask& ask) {
-    // rating best kon win won nih sco konl winl wonl nihl scol R1 R2
-    QStringList s = fields(ask(R::ReadStats, {nick, SeedPassword}));
-    if (s.size() != 14)
+// A rated game as the game writes it: an even j begins the member's game
+// (its loss written in advance), the next odd j ends that game with a win
+// from the counters before it. The club runs with no least game length.
+QStringList writeStats(const QString& nick, int j, const Ask& ask) {
+    static std::map<QString, TFynGame> before; // by nickname: the game begun
+    if (j % 2 == 1) {
+        const auto began = before.find(nick);
+        if (began == before.end())
+            return {};
+        TPlayerRecord slot = rated::clubSlotRecord(began->second, QString());
+        applyTournamentResult(slot, TournamentResult::Won);
+        const TFynGame after = rated::statisticsAfterGame(began->second, slot);
+        before.erase(began);
+        return QStringList{nick, SeedPassword} + statisticsValues(after);
+    }
+    const auto stored = readStatisticsReply(ask(R::ReadStats, {nick, SeedPassword}));
+    if (!stored)
         return {};
-    const auto add = [&](int i, int d) { s[i] = QString::number(s[i].toLongLong() + d); };
-    add(2, 1); // one game more, won, three points
-    add(3, 1);
-    add(6, 3);
-    return QStringList{nick, SeedPassword} + s;
+    before[nick] = *stored;
+    return QStringList{nick, SeedPassword} + statisticsValues(rated::preRecordedLoss(*stored));
 }
 
 QStringList updateRating(const QString& nick, const Ask& ask) {
@@ -267,7 +283,7 @@ QStringList sampleValues(R kind, qint64 members, int j, const Ask& ask) {
     case R::TopMembers:
         return {};
     case R::WriteStats:
-        return writeStats(m, ask);
+        return writeStats(memberNick(pick(members, j - j % 2, k)), j, ask);
     case R::PlaceOfRating:
         return {rating};
     case R::ReadProfile:

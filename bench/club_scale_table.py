@@ -9,18 +9,18 @@ import re
 import sys
 from collections import defaultdict
 
-line = re.compile(r"db=(\w+) members=(\d+) kind=(\S+) p50=([\d.]+)ms p99=([\d.]+)ms failed=(\d+)")
+line = re.compile(r"db=(\w+) members=(\d+) kind=(\S+) p50=([\d.]+)ms p99=([\d.]+)ms failed=(\d+)(?: refused=(\d+))?")
 seed = re.compile(r"db=(\w+) members=(\d+) seed_rows=([\d.]+)s migrate=([\d.]+)s seed_total=([\d.]+)s")
 
 
 def main(path):
-    figures = defaultdict(dict)  # (db, kind) -> size -> (p50, p99, failed)
+    figures = defaultdict(dict)  # (db, kind) -> size -> (p50, p99, failed, refused)
     seeds = []
     kinds = []
     for text in open(path):
         if m := line.search(text):
             db, size, kind = m[1], int(m[2]), m[3]
-            figures[(db, kind)][size] = (float(m[4]), float(m[5]), int(m[6]))
+            figures[(db, kind)][size] = (float(m[4]), float(m[5]), int(m[6]), int(m[7] or 0))
             if kind not in kinds:
                 kinds.append(kind)
         elif m := seed.search(text):
@@ -35,8 +35,9 @@ def main(path):
             row = figures.get((db, kind), {})
             cells = []
             for s in sizes:
-                p50, p99, failed = row.get(s, (0, 0, 0))
-                cells.append(f"{p50:.2f} / {p99:.2f}" + (f" ({failed} failed)" if failed else ""))
+                p50, p99, failed, refused = row.get(s, (0, 0, 0, 0))
+                cells.append(f"{p50:.2f} / {p99:.2f}" + (f" ({failed} failed)" if failed else "")
+                             + (f" ({refused} refused)" if refused else ""))
             first, last = row.get(sizes[0]), row.get(sizes[-1])
             ratio = f"{last[1] / first[1]:.1f}" if first and last and first[1] > 0 else "-"
             print(f"| {kind} | " + " | ".join(cells) + f" | {ratio} |")
