@@ -1,7 +1,8 @@
 // The club server's connection front under clients that read slowly or not
 // at all, pipeline without reading, come in hundreds from one address or
 // download large files slowly. Real server, real sockets on loopback; short
-// deadlines in the configuration keep each case to a few seconds.
+// deadlines in the configuration keep each case to a few seconds, except the
+// photo flood, which goes on for 40 s (some 25 rounds of drop and reconnect).
 
 #include "clubprocess.h"
 
@@ -214,6 +215,7 @@ struct PipelineCase {
     QByteArray path;
     int connections;
     int pipelined; // requests sent back to back, again and again
+    std::chrono::seconds lasting;
 };
 
 class SlowPipelines : public ::testing::TestWithParam<PipelineCase> {};
@@ -227,7 +229,7 @@ TEST_P(SlowPipelines, NeitherCrashNorCrossReplies) {
                                               "write_timeout_seconds=1\n");
     ASSERT_TRUE(club.start()) << club.log().toStdString();
     photoOf(club, 88 * 1024);
-    const auto end = Clock::now() + 4s;
+    const auto end = Clock::now() + p.lasting;
     std::atomic<int> connected{0};
     std::vector<std::thread> attackers;
     QByteArray burst;
@@ -263,8 +265,9 @@ TEST_P(SlowPipelines, NeitherCrashNorCrossReplies) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Front, SlowPipelines,
-                         ::testing::Values(PipelineCase{"photos", "/club/ava/Face.jpg", 64, 50},
-                                           PipelineCase{"help", "/help", 40, 1000}),
+                         ::testing::Values(PipelineCase{"photos", "/club/ava/Face.jpg", 64, 50,
+                                                        40s},
+                                           PipelineCase{"help", "/help", 40, 1000, 4s}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Replies that take long to drain --------------------------------------------------
