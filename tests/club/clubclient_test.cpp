@@ -331,7 +331,7 @@ TEST_F(MemberRequests, AClosedReceiverHearsNothing) {
 }
 
 // The statistics page takes the request and never answers: the log-in on
-// the account page and the board read on the record board page are answered
+// the account page and the board count on the record board page are answered
 // while the statistics read still waits for its time limit.
 TEST_F(MemberRequests, ASilentPageHoldsUpNoOtherPage) {
     ASSERT_EQ(create(page_, newMember(QStringLiteral("Ann"), QStringLiteral("pass1"))), 0);
@@ -355,13 +355,12 @@ TEST_F(MemberRequests, ASilentPageHoldsUpNoOtherPage) {
             heard << (r.ok ? "logged in" : "log-in failed");
             std::printf("  log-in answered after %lld ms\n", (long long)clock.elapsed());
         });
-    club::readBoard(through(clubpaths::TopTen), 25, &receiver,
-                    [&](const Result<club::BoardEntries>& r) {
-                        heard << (r.ok ? "board read" : "board failed");
-                    });
+    club::countEntries(through(clubpaths::TopTen), 25, &receiver, [&](const Result<qint64>& r) {
+        heard << (r.ok ? "board counted" : "board failed");
+    });
     ASSERT_TRUE(QTest::qWaitFor([&] { return heard.size() == 2; }, 15000));
     EXPECT_EQ(QSet<QString>(heard.begin(), heard.end()),
-              (QSet<QString>{"logged in", "board read"}));
+              (QSet<QString>{"logged in", "board counted"}));
     EXPECT_FALSE(stat.has_value()) << "the silent page still waits";
     EXPECT_EQ(ClubClient::instance().pending(), 1);
     // The silent page fails by its own limit, and only it.
