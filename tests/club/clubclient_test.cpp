@@ -291,8 +291,8 @@ TEST_F(MemberRequests, TransfersMoveFynsOnceOrNotAtAll) {
                  }).ok);
 }
 
-// Requests asked for in a row are answered in that order, each seeing the
-// one before it.
+// Requests asked of one page in a row are answered in that order, each
+// seeing the one before it.
 TEST_F(MemberRequests, RequestsInARowKeepTheirOrder) {
     QObject receiver;
     QStringList order;
