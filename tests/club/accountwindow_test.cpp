@@ -12,6 +12,7 @@
 #include "club/account/tabs.h"
 #include "club/client/clubaccount.h"
 #include "club/client/clubclient.h"
+#include "club/client/userfile.h"
 #include "core/clubwords.h"
 #include "net/http/asynchttp.h"
 #include "ui/attentionwindow.h"
@@ -33,6 +34,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -48,20 +50,24 @@ using talvern::testsupport::child;
 
 namespace {
 
-// Answers every transfer question with Yes while it lives, counting them.
+// Answers every question of one kind (the box's object name) while it
+// lives, counting them; the transfer's question with Yes unless told.
 class QuestionAnswerer : public QObject {
 public:
-    QuestionAnswerer() {
-        connect(&timer_, &QTimer::timeout, this, [this] {
+    explicit QuestionAnswerer(const char* question = "TransferQuestion",
+                              QMessageBox::StandardButton answer = QMessageBox::Yes) {
+        connect(&timer_, &QTimer::timeout, this, [this, question, answer] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || box->objectName() != QLatin1String("TransferQuestion"))
+            if (!box || box->objectName() != QLatin1String(question))
                 return;
             ++asked;
-            box->button(QMessageBox::Yes)->click();
+            lastText = box->text();
+            box->button(answer)->click();
         });
         timer_.start(2);
     }
     int asked = 0;
+    QString lastText;
 
 private:
     QTimer timer_;
@@ -219,6 +225,88 @@ TEST_F(AccountWindowTest, CreatesLogsInAndShowsResultsAndTopTen) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !notices_.isEmpty(); }, 20000));
     EXPECT_EQ(notices_.value(0), wordText(w::LoginFailed, 0));
     EXPECT_EQ(account_->state(), ClubState::LoggedOut);
+}
+
+// A user file naming an account the club no longer knows: "Create" asks
+// whether to register again; "No" sends nothing, "Yes" registers the account
+// and rewrites the file. A file whose account the club knows is never
+// questioned and stays as it is.
+TEST_F(AccountWindowTest, AUserFileTheClubDoesNotKnowMayBeRegisteredAgain) {
+    member(QStringLiteral("Bob"), QStringLiteral("bobpass"));
+    const QString file = account_->userFile();
+    struct Case {
+        const char* name;
+        const char* fileNick;
+        const char* typedNick; // nullptr: the file's nickname stays in the field
+        QMessageBox::StandardButton answer;
+        int asked;
+        const Word* notice; // nullptr: none
+        const char* savedNick;
+        const char* savedPw;
+    };
+    const Case cases[] = {
+        {"known account", "Bob", "Ann", QMessageBox::Yes, 0, &w::AccountCreated, "Bob", "oldpass"},
+        {"forgotten, no", "Ghost", nullptr, QMessageBox::No, 1, nullptr, "Ghost", "oldpass"},
+        {"forgotten, yes", "Ghost", nullptr, QMessageBox::Yes, 1, &w::AccountCreated, "Ghost",
+         "newpass1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(saveUserFile(file, QLatin1String(c.fileNick),
+                                 scramblePassword(QStringLiteral("oldpass"))));
+        account_ = std::make_unique<ClubAccount>(file);
+        QSignalSpy autoLogIn(account_.get(), &ClubAccount::autoLogInFinished);
+        account_->logInFromUserFile(page_);
+        ASSERT_TRUE(autoLogIn.wait(10000));
+        EXPECT_FALSE(autoLogIn.first().first().toBool());
+        auto w = open(page_);
+        auto* tab = w->page(0);
+        EXPECT_EQ(child<QLineEdit>(*tab, "Edit1")->text(), QLatin1String(c.fileNick));
+        if (c.typedNick) {
+            child<QLineEdit>(*tab, "Edit1")->clear();
+            QTest::keyClicks(child<QLineEdit>(*tab, "Edit1"), QLatin1String(c.typedNick));
+        }
+        for (const auto& [edit, typed] :
+             {std::pair{"Edit2", "newpass1"}, std::pair{"Edit4", "Moscow"},
+              std::pair{"Edit5", "me@example.org"}}) {
+            child<QLineEdit>(*tab, edit)->clear();
+            QTest::keyClicks(child<QLineEdit>(*tab, edit), QLatin1String(typed));
+        }
+        const QuestionAnswerer answerer("RegisterUserFileQuestion", c.answer);
+        notices_.clear();
+        armAndClick(child<StyledButton>(*tab, "Button1"));
+        const bool created = c.notice != nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return (created ? !notices_.isEmpty() : answerer.asked > 0) && !w->context().busy();
+            },
+            20000));
+        QTest::qWait(100);
+        EXPECT_EQ(answerer.asked, c.asked);
+        if (c.asked) {
+            EXPECT_EQ(answerer.lastText, wordText(w::RegisterUserFileAgain, 0));
+        }
+        EXPECT_EQ(notices_, created ? QStringList{wordText(*c.notice, 0)} : QStringList{});
+        EXPECT_EQ(account_->loggedIn(), created);
+        const QString nick = QLatin1String(c.typedNick ? c.typedNick : c.fileNick);
+        EXPECT_EQ(club_.query(QStringLiteral("SELECT COUNT(*) FROM members WHERE nick = ?"), {nick})
+                      .toInt(),
+                  created ? 1 : 0);
+        const std::optional<UserFileEntry> saved = loadUserFile(file);
+        ASSERT_TRUE(saved.has_value());
+        EXPECT_EQ(saved->nick, QLatin1String(c.savedNick));
+        EXPECT_EQ(unscramblePassword(saved->scrambled), QLatin1String(c.savedPw));
+        EXPECT_TRUE(account_->userFileExists());
+        EXPECT_EQ(child<StyledButton>(*tab, "Button3")->isEnabled(), false);
+        EXPECT_EQ(child<StyledButton>(*tab, "Button4")->isEnabled(), true);
+    }
+    // The account registered again logs in from its file at the next start.
+    account_ = std::make_unique<ClubAccount>(file);
+    QSignalSpy again(account_.get(), &ClubAccount::autoLogInFinished);
+    account_->logInFromUserFile(page_);
+    ASSERT_TRUE(again.wait(10000));
+    EXPECT_TRUE(again.first().first().toBool());
+    EXPECT_EQ(account_->member().Nick, "Ghost");
 }
 
 // Catches the addresses the window hands to the browser.

@@ -9,6 +9,7 @@
 #include "server/clubprocess.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -78,8 +79,45 @@ public:
     }
     QList<Answer> answers;
     QList<QByteArray> requests; // head and body of each request
+    // When set, each request waits unanswered until release() answers it.
+    bool hold = false;
+
+    // The request lines of the requests waiting, oldest first.
+    QList<QByteArray> waiting() const {
+        QList<QByteArray> lines;
+        for (const Held& h : held_)
+            lines << h.request.left(h.request.indexOf("\r\n"));
+        return lines;
+    }
+    // Answers the oldest waiting request whose head and body hold text;
+    // false when none does.
+    bool release(const QByteArray& text, const QByteArray& body = "ok") {
+        for (qsizetype i = 0; i < held_.size(); ++i) {
+            if (!held_[i].request.contains(text))
+                continue;
+            const Held h = held_.takeAt(i);
+            if (h.socket)
+                answer(h.socket, Answer{"HTTP/1.1 200 OK", body});
+            return true;
+        }
+        return false;
+    }
 
 private:
+    struct Held {
+        QByteArray request;
+        QPointer<QTcpSocket> socket;
+    };
+    void answer(QTcpSocket* s, const Answer& a) {
+        if (a.breakOff) {
+            s->abort();
+            return;
+        }
+        s->write(a.head + "\r\nContent-Length: " + QByteArray::number(a.body.size()) +
+                 "\r\nConnection: close\r\n\r\n" + a.body);
+        s->disconnectFromHost();
+    }
+
     void read(QTcpSocket* s) {
         QByteArray& buffer = buffers_[s];
         buffer += s->readAll();
@@ -94,17 +132,15 @@ private:
             return;
         requests << buffer;
         buffers_.remove(s);
-        const Answer a = answers.isEmpty() ? Answer{"HTTP/1.1 200 OK", "ok"} : answers.takeFirst();
-        if (a.breakOff) {
-            s->abort();
+        if (hold) {
+            held_.append(Held{requests.last(), s});
             return;
         }
-        s->write(a.head + "\r\nContent-Length: " + QByteArray::number(a.body.size()) +
-                 "\r\nConnection: close\r\n\r\n" + a.body);
-        s->disconnectFromHost();
+        answer(s, answers.isEmpty() ? Answer{"HTTP/1.1 200 OK", "ok"} : answers.takeFirst());
     }
 
     QTcpServer server_;
+    QList<Held> held_;
     QHash<QTcpSocket*, QByteArray> buffers_;
 };
 

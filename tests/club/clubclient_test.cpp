@@ -3,6 +3,7 @@
 // redirections and broken connections, which the club never sends.
 
 #include "club_test_support.h"
+#include "support/clubproxy.h"
 
 #include "club/client/boardrequests.h"
 #include "club/client/clubclient.h"
@@ -14,8 +15,11 @@
 
 #include <QElapsedTimer>
 #include <QScopeGuard>
+#include <QSet>
 #include <QUuid>
 
+#include <algorithm>
+#include <optional>
 #include <random>
 
 using namespace talvern;
@@ -287,8 +291,8 @@ TEST_F(MemberRequests, TransfersMoveFynsOnceOrNotAtAll) {
                  }).ok);
 }
 
-// Requests asked for in a row are answered in that order, each seeing the
-// one before it.
+// Requests asked of one page in a row are answered in that order, each
+// seeing the one before it.
 TEST_F(MemberRequests, RequestsInARowKeepTheirOrder) {
     QObject receiver;
     QStringList order;
@@ -324,6 +328,48 @@ TEST_F(MemberRequests, AClosedReceiverHearsNothing) {
     EXPECT_TRUE(await<Result<qint64>>([&](QObject* r, auto done) {
                     club::countMembers(page_, r, done);
                 }).ok);
+}
+
+// The statistics page takes the request and never answers: the log-in on
+// the account page and the board count on the record board page are answered
+// while the statistics read still waits for its time limit.
+TEST_F(MemberRequests, ASilentPageHoldsUpNoOtherPage) {
+    ASSERT_EQ(create(page_, newMember(QStringLiteral("Ann"), QStringLiteral("pass1"))), 0);
+    ClubProxy proxy(club_.port());
+    proxy.silence = clubpaths::Stat;
+    const auto through = [&](const char* path) {
+        return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(proxy.port()).arg(path));
+    };
+    QObject receiver;
+    QStringList heard;
+    std::optional<ClubReply> stat;
+    QElapsedTimer clock;
+    clock.start();
+    ClubClient::instance().send(through(clubpaths::Stat), clubrequests::Request::ReadWorld, {"25"},
+                                &receiver, [&](const ClubReply& r) {
+                                    heard << "statistics";
+                                    stat = r;
+                                });
+    club::readMember(
+        through(clubpaths::Account), "Ann", "pass1", &receiver, [&](const Result<TFynUser>& r) {
+            heard << (r.ok ? "logged in" : "log-in failed");
+            std::printf("  log-in answered after %lld ms\n", (long long)clock.elapsed());
+        });
+    club::countEntries(through(clubpaths::TopTen), 25, &receiver, [&](const Result<qint64>& r) {
+        heard << (r.ok ? "board counted" : "board failed");
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return heard.size() == 2; }, 15000));
+    EXPECT_EQ(QSet<QString>(heard.begin(), heard.end()),
+              (QSet<QString>{"logged in", "board counted"}));
+    EXPECT_FALSE(stat.has_value()) << "the silent page still waits";
+    EXPECT_EQ(ClubClient::instance().pending(), 1);
+    // The silent page fails by its own limit, and only it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stat.has_value(); },
+                                ClubClient::instance().timeLimitMs() + 5000));
+    EXPECT_FALSE(stat->ok);
+    std::printf("  statistics failed after %lld ms\n", (long long)clock.elapsed());
+    EXPECT_EQ(heard.last(), "statistics");
+    EXPECT_EQ(ClubClient::instance().pending(), 0);
 }
 
 TEST(AvatarAddress, NicknameIsPercentEncoded) {
@@ -446,6 +492,74 @@ TEST(ClubClientWire, RedirectionsErrorsAndBrokenConnections) {
         });
         EXPECT_FALSE(written.ok);
     }
+}
+
+// ---- Order: pages side by side, each page in turn ---------------------------------
+
+// A server that answers only when told shows what is under way at each
+// moment: one request per page, every page at once; behind a page's request
+// the next of that page (a change, then the read after it) waits its turn.
+TEST(ClubClientOrder, ReadsSideBySideChangesInTurnPerPage) {
+    ScriptedHttp peer;
+    peer.hold = true;
+    QObject receiver;
+    QStringList heard;
+    const auto send = [&](const char* path, clubrequests::Request request,
+                          const QStringList& values, const QString& name) {
+        ClubClient::instance().send(peer.url(path), request, values, &receiver,
+                                    [&heard, name](const ClubReply&) { heard << name; });
+    };
+    using R = clubrequests::Request;
+    send(clubpaths::Stat, R::ReadWorld, {"25"}, "statistics");
+    send(clubpaths::Account, R::ReadMember, {"Ann", "pass1"}, "log-in");
+    send(clubpaths::Account, R::TransferOnce, {"Ann", "pass1", "Bob", "5", "ab12"}, "transfer");
+    send(clubpaths::Account, R::ReadBalance, {"Ann"}, "balance");
+    send(clubpaths::TopTen, R::WriteEntry,
+         {"25", "Ann", "Moscow", "1-001", "40", "M", "4.0", "#", "#"}, "entry");
+    send(clubpaths::TopTen, R::ReadBoard, {"25"}, "board");
+    const auto waitFor = [&](int n) {
+        return QTest::qWaitFor([&] { return peer.waiting().size() == n; }, 5000);
+    };
+    // Whether the server has seen a request holding text (once).
+    const auto asked = [&](const QByteArray& text) {
+        return std::count_if(peer.requests.begin(), peer.requests.end(),
+                             [&](const QByteArray& r) { return r.contains(text); }) == 1;
+    };
+    // One of each page at once: the statistics read, the log-in, the entry.
+    ASSERT_TRUE(waitFor(3));
+    QTest::qWait(50);
+    ASSERT_EQ(peer.requests.size(), 3);
+    EXPECT_EQ(ClubClient::instance().underWay(), 3);
+    EXPECT_EQ(ClubClient::instance().pending(), 6);
+    const QList<QByteArray> first = peer.waiting();
+    EXPECT_EQ(QSet<QByteArray>(first.begin(), first.end()),
+              (QSet<QByteArray>{"POST /club/stat HTTP/1.1", "POST /club/account HTTP/1.1",
+                                "POST /club/topten HTTP/1.1"}));
+    EXPECT_TRUE(asked("label0=0"));
+    EXPECT_TRUE(asked("score=40"));
+    // Answers the oldest request of a page and waits until it is heard.
+    const auto answer = [&](const QByteArray& page) {
+        const qsizetype before = heard.size();
+        return peer.release("POST " + page + " ") &&
+               QTest::qWaitFor([&] { return heard.size() == before + 1; }, 5000);
+    };
+    // The transfer goes out only once the log-in is answered, the balance
+    // read only once the transfer is, the board read only after the entry.
+    ASSERT_TRUE(answer(clubpaths::Account));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return asked("labelfyntransfer"); }, 5000));
+    QTest::qWait(50);
+    EXPECT_EQ(peer.waiting().size(), 3);
+    EXPECT_FALSE(asked("labelfynread"));
+    ASSERT_TRUE(answer(clubpaths::TopTen));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return peer.requests.size() == 5; }, 5000));
+    ASSERT_TRUE(answer(clubpaths::Account));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return asked("labelfynread"); }, 5000));
+    ASSERT_TRUE(answer(clubpaths::TopTen));
+    ASSERT_TRUE(answer(clubpaths::Account));
+    ASSERT_TRUE(answer(clubpaths::Stat));
+    EXPECT_EQ(heard,
+              (QStringList{"log-in", "entry", "transfer", "board", "balance", "statistics"}));
+    EXPECT_EQ(ClubClient::instance().pending(), 0);
 }
 
 // ---- A club that is stopped or silent ----------------------------------------------

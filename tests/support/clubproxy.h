@@ -3,7 +3,8 @@
 // or failing network does to the game: the club's answers can be held back
 // (the club has done the work, the game hears of it late or not at all), and
 // a connection whose request holds a given text can be cut off before the
-// club sees it. Everything else passes as it is.
+// club sees it, or held silent: the club never sees it and the game never
+// hears a word on that connection. Everything else passes as it is.
 
 #include <QHostAddress>
 #include <QObject>
@@ -32,6 +33,9 @@ public:
     int holdAnswersMs = 0;
     // A request holding this text is cut off before the club sees it.
     QByteArray refuse;
+    // A connection whose requests hold this text stays silent from then on:
+    // taken, never passed on, never answered.
+    QByteArray silence;
     // Runs with each piece of a request before the club gets it.
     std::function<void(const QByteArray&)> onRequest;
 
@@ -50,6 +54,8 @@ private:
                 client->abort();
                 return;
             }
+            if (!silence.isEmpty() && seen->contains(silence))
+                return;
             if (onRequest)
                 onRequest(bytes);
             club->write(bytes);

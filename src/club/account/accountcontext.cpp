@@ -167,6 +167,17 @@ void AccountContext::create(std::function<void(int)> done) {
     });
 }
 
+void AccountContext::userFileForgotten(std::function<void(bool)> done) {
+    const std::optional<UserFileEntry> entry = loadUserFile(account_.userFile());
+    if (!entry || entry->nick.isEmpty())
+        return done(false);
+    auto out = track({});
+    club::memberKnown(page_, entry->nick, this, [out, done](club::MemberKnown known) {
+        out();
+        done(known == club::MemberKnown::Unknown);
+    });
+}
+
 // "Exists" answers a creation whose first answer was lost as well as a
 // nickname someone else holds: when the nickname and password log in, the
 // account is the one this window created.

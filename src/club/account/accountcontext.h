@@ -58,6 +58,11 @@ public:
     void logIn(const QString& nick, const QString& pw, std::function<void(bool)> done);
     // "Create an account": done gets 0 created, 1 nickname taken, 2 failed.
     void create(std::function<void(int)> done);
+    // done(true) when the user file names an account and the club says it
+    // does not know it (an account removed from the club, or a file from
+    // another club); false when the club knows it, did not answer, or there
+    // is no nickname to ask about.
+    void userFileForgotten(std::function<void(bool)> done);
     void logOut();
     void refreshStatistics(std::function<void()> done);
     void refreshTopTen(std::function<void()> done);

@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QValidator>
@@ -282,15 +283,40 @@ void AccountTab::mouseMoveEvent(QMouseEvent* event) {
     TabPage::mouseMoveEvent(event);
 }
 
+// A user file whose account the club has forgotten would go on naming it
+// after the new account is made: the member is asked first whether to
+// register again and rewrite the file; "No" sends nothing.
 void AccountTab::createAccount() {
     if (ctx_.busy())
         return;
-    ctx_.create([this](int result) {
+    if (!ctx_.account().userFileExists())
+        return create(false);
+    ctx_.userFileForgotten([this](bool forgotten) {
+        if (!forgotten)
+            return create(false);
+        if (askToRegisterAgain())
+            create(true);
+    });
+}
+
+void AccountTab::create(bool rewriteUserFile) {
+    ctx_.create([this, rewriteUserFile](int result) {
+        if (result == 0 && rewriteUserFile)
+            ctx_.account().saveUserFile();
         const Word* words[] = {&w::AccountCreated, &w::NickTaken, &w::CouldNotCreateAccount};
         ShowAttention(this, text(*words[qBound(0, result, 2)]));
         Button3->setEnabled(result == 0 && !ctx_.account().userFileExists());
         refresh();
     });
+}
+
+bool AccountTab::askToRegisterAgain() {
+    QMessageBox question(QMessageBox::Question, text(w::CreateAnAccount),
+                         text(w::RegisterUserFileAgain), QMessageBox::Yes | QMessageBox::No, this);
+    question.setObjectName(QStringLiteral("RegisterUserFileQuestion"));
+    question.button(QMessageBox::Yes)->setText(text(w::Yes));
+    question.button(QMessageBox::No)->setText(text(w::No));
+    return question.exec() == QMessageBox::Yes;
 }
 
 void AccountTab::logInOrOut() {

@@ -71,6 +71,8 @@ private:
     void fillLists();
     void applyEnabling();
     void createAccount();
+    void create(bool rewriteUserFile);
+    bool askToRegisterAgain();
     void logInOrOut();
     void saveFile();
     void deleteFile();

@@ -4,10 +4,15 @@
 // out on the program's asynchronous HTTP client with the user agent
 // ClientIdentification, keeps the cookies the club sets (one network manager
 // for the run), follows no redirection, and comes back as code page 1251
-// text. Requests go out one at a time in the order they were asked for, so a
-// caller that asks for several in a row gets them in that order; a receiver
-// that is destroyed drops its requests, the one under way included, and
-// never hears of them.
+// text. Requests are lined up by the page (address without query) they go
+// to: the requests of one page go out one at a time in the order they were
+// asked for, and pages never wait for one another. So a caller that asks one
+// page for several things in a row (a write and the reads after it, a
+// log-in and what follows) gets them in that order, while a silent page
+// delays nothing on another page; and a silent page holds at most one of
+// the connections the network layer opens to a host, so it can never use
+// them all up. A receiver that is destroyed drops its requests, the one
+// under way included, and never hears of them.
 
 #include "core/clubrequests.h"
 
@@ -20,6 +25,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <map>
 
 namespace talvern {
 
@@ -75,8 +81,14 @@ public:
     void setWriteTimeLimitMs(int ms) { writeTimeLimitMs_ = ms; }
     int writeTimeLimitMs() const { return writeTimeLimitMs_; }
 
-    // Requests asked for and not yet answered (the one under way included).
+    // Requests asked for and not yet answered (those under way included).
     int pending() const;
+    // Requests under way now, one at most per page.
+    int underWay() const;
+
+    // The line a request to page waits in: its address without query and
+    // fragment.
+    static QString lineOf(const QUrl& page);
 
 private:
     struct Pending {
@@ -86,15 +98,20 @@ private:
         ClubCallback callback;
         bool write = false;
     };
+    // The requests of one page: the one under way and those waiting behind it.
+    struct Line {
+        QList<Pending> waiting;
+        QPointer<HttpCall> call;
+        bool busy = false;
+        bool receiverGone = false; // the request under way lost its receiver
+    };
 
     ClubClient();
-    void pump();
-    void finish(const Pending& request, const ClubReply& reply);
+    void pump(const QString& line);
+    void start(const QString& line, const Pending& request);
+    void finish(const QString& line, const Pending& request, const ClubReply& reply);
 
-    QList<Pending> queue_;
-    QPointer<HttpCall> underWay_;
-    bool busy_ = false;
-    bool receiverGone_ = false; // the request under way lost its receiver
+    std::map<QString, Line> lines_; // stays small: idle lines are removed
     int timeLimitMs_ = DefaultTimeLimitMs;
     int writeTimeLimitMs_ = WriteTimeLimitMs;
     int readTimeoutMs_ = 0;

@@ -112,6 +112,16 @@ void readBalance(const QUrl& page, const QString& nick, QObject* receiver, Done<
     });
 }
 
+void memberKnown(const QUrl& page, const QString& nick, QObject* receiver,
+                 std::function<void(MemberKnown)> done) {
+    send(page, Request::ReadBalance, {nick}, receiver, [done](const ClubReply& r) {
+        if (r.ok && member::refused(r.text))
+            return done(MemberKnown::Unknown);
+        const bool known = r.ok && member::readBalanceReply(r.text).has_value();
+        done(known ? MemberKnown::Known : MemberKnown::NoAnswer);
+    });
+}
+
 void transferFyns(const QUrl& page, const QString& nick, const QString& pw, const QString& to,
                   qint64 amount, const QString& requestId, QObject* receiver,
                   Done<member::TransferAnswer> done) {

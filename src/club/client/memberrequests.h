@@ -58,6 +58,12 @@ void writeProfile(const QUrl& page, const QString& nick, const QString& pw, cons
 
 void readBalance(const QUrl& page, const QString& nick, QObject* receiver, Done<qint64> done);
 
+// Whether the club knows a member of that nickname (asked with the balance
+// read, which names no password): Unknown only when the club said so.
+enum class MemberKnown { Known, Unknown, NoAnswer };
+void memberKnown(const QUrl& page, const QString& nick, QObject* receiver,
+                 std::function<void(MemberKnown)> done);
+
 // Moves amount Fyns from nick to `to` in one request that the server
 // performs whole or not at all. The club keeps requestId: the same identity
 // sent again answers the first outcome and moves nothing.
