@@ -240,13 +240,14 @@ QStringList writeStats(const QString& nick, int j, const Ask& ask) {
         applyTournamentResult(slot, TournamentResult::Won);
         const TFynGame after = rated::statisticsAfterGame(began->second, slot);
         before.erase(began);
-        return QStringList{nick, SeedPassword} + statisticsValues(after);
+        return QStringList{nick, SeedPassword} + member::statisticsValues(after);
     }
-    const auto stored = readStatisticsReply(ask(R::ReadStats, {nick, SeedPassword}));
+    const auto stored = member::readStatisticsReply(ask(R::ReadStats, {nick, SeedPassword}));
     if (!stored)
         return {};
     before[nick] = *stored;
-    return QStringList{nick, SeedPassword} + statisticsValues(rated::preRecordedLoss(*stored));
+    return QStringList{nick, SeedPassword} +
+           member::statisticsValues(rated::preRecordedLoss(*stored));
 }
 
 QStringList updateRating(const QString& nick, const Ask& ask) {
