@@ -63,11 +63,12 @@ bool parse(const QStringList& args, Options& o) {
 }
 
 QString configText(int port) {
-    return QStringLiteral("[server]\nlisten=127.0.0.1:%1\npublic_url=http://127.0.0.1:%1\n"
-                          "[security]\nhash_strength=minimum\n"
-                          "[members]\nper_address=1000000\n"
-                          "[boards]\nwrites_per_address=100000000\n"
-                          "[limits]\ngame_seconds=0\n")
+    return QStringLiteral(
+               "[server]\nlisten=127.0.0.1:%1\npublic_url=http://127.0.0.1:%1\n"
+               "[security]\nhash_strength=minimum\n"
+               "[members]\nper_address=1000000\n"
+               "[boards]\nwrites_per_address=100000000\n"
+               "[limits]\ngame_seconds=0\ngame_report_seconds=0\nlaunch_report_seconds=0\n")
         .arg(port);
 }
 

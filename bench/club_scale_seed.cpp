@@ -250,17 +250,30 @@ QStringList writeStats(const QString& nick, int j, const Ask& ask) {
            member::statisticsValues(rated::preRecordedLoss(*stored));
 }
 
-QStringList updateRating(const QString& nick, const Ask& ask) {
-    // date1 rating sessions date2 R13 R14 R15
-    const QStringList a = fields(ask(R::ReadAccount, {"25", nick, SeedKey}));
-    if (a.size() < 3)
-        return {};
-    return {"25",
-            nick,
-            SeedKey,
-            QString::number(a[1].toDouble() + 5.5, 'f', 1),
-            QString::number(a[2].toLongLong() + 1),
-            "16.12.2025"};
+// A tournament game as the game reports it: an even j begins the account's
+// game (one more session, a loss of 5 written in advance), the next odd j
+// ends it with a win of 5.5 over the rating before it.
+QStringList updateRating(const QString& nick, int j, const Ask& ask) {
+    static std::map<QString, double> before; // by nickname: the rating before the game
+    QString rating, sessions;
+    if (j % 2 == 1) {
+        const auto began = before.find(nick);
+        const QStringList a = fields(ask(R::ReadAccount, {"25", nick, SeedKey}));
+        if (began == before.end() || a.size() < 3)
+            return {};
+        rating = QString::number(began->second + 5.5, 'f', 1);
+        sessions = a[2];
+        before.erase(began);
+    } else {
+        // date1 rating sessions date2 R13 R14 R15
+        const QStringList a = fields(ask(R::ReadAccount, {"25", nick, SeedKey}));
+        if (a.size() < 3)
+            return {};
+        before[nick] = a[1].toDouble();
+        rating = QString::number(a[1].toDouble() - 5, 'f', 1);
+        sessions = QString::number(a[2].toLongLong() + 1);
+    }
+    return {"25", nick, SeedKey, rating, sessions, "16.12.2025"};
 }
 
 } // namespace
@@ -321,7 +334,7 @@ QStringList sampleValues(R kind, qint64 members, int j, const Ask& ask) {
     case R::ReadPlace:
         return {"25", t, SeedKey};
     case R::UpdateRating:
-        return updateRating(t, ask);
+        return updateRating(accountNick(pick(members, j - j % 2, k)), j, ask);
     case R::ReportStart:
         return {"25", "0"};
     case R::ReportLike:

@@ -46,7 +46,8 @@ SeedTimes seedClub(const club::DatabaseAddress& address, qint64 members, int kee
 // each j takes other members, so that no answer comes from a warm row only).
 // Writes keep the club's rules: statistics writes come in pairs, a game's
 // loss written when it begins and then its result (the club must allow games
-// of any length: `game_seconds=0`), a rating update moves by one game; `ask` sends a request
+// of any length: `game_seconds=0`), and so do tournament rating updates (one
+// more session with a loss, then that session's win); `ask` sends a request
 // beforehand (not timed) and returns its reply's text.
 using Ask = std::function<QString(clubrequests::Request, const QStringList&)>;
 QStringList sampleValues(clubrequests::Request kind, qint64 members, int j, const Ask& ask);
