@@ -9,8 +9,10 @@
 //   level_match [--games N] [--plies K] [--seed S] [--weights R,Q,T,L,D] [A:B ...]
 //
 // A contender is L1..L6 (a level of the ladder), d2..d7 (the classic search
-// at that depth), sD (the strong search at fixed depth D, one thread) or tMS
-// (the strong search with a budget of MS milliseconds, two threads). --weights
+// at that depth), sD (the strong search at fixed depth D, one thread), tS[/H]
+// or nK[/H] (the strong search, two threads, from depth 4 on beginning no new
+// iteration after S milliseconds or K thousand nodes, and ending at H
+// milliseconds, 800 unless given). --weights
 // gives A's evaluation weights (the tuning script, bench/tune_weights.sh, uses
 // it against the default weights). N is rounded up to an even number.
 
@@ -69,9 +71,20 @@ bool parseContender(const std::string& text, Contender& c) {
         c.strong.limits.threads = 1;
         return n >= 1;
     case 't':
-        c.strong.limits.budgetMs = n;
-        c.strong.limits.threads = 2;
-        return n >= 1;
+    case 'n': {
+        // tS[/H]: no new iteration after S ms; nK[/H]: after K thousand nodes;
+        // either way the search ends at H ms (default 800), two threads.
+        const char* hard = std::strchr(text.c_str(), '/');
+        ai::StrongLimits& l = c.strong.limits;
+        l.minDepth = 4;
+        l.hardMs = hard ? std::atoi(hard + 1) : 800;
+        l.threads = 2;
+        if (text[0] == 't')
+            l.softMs = n;
+        else
+            l.softNodes = static_cast<std::uint64_t>(n) * 1000;
+        return n >= 1 && l.hardMs >= 1;
+    }
     default:
         return false;
     }
