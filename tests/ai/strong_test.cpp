@@ -134,6 +134,22 @@ TEST_P(StrongEnd, FindsTheWinAndPlaysItJumpByJump) {
 INSTANTIATE_TEST_SUITE_P(Positions, StrongEnd, ::testing::ValuesIn(kEndCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Side 1 could fill the last hole of its target, (8, 9), by jumping from
+// (6, 9); that would shut side 2's last piece in at home on (9, 9) for good
+// and stall the game, so the search plays something else.
+TEST(StrongSearch, NeverShutsTheOtherSidesLastPieceIn) {
+    const GameBoard board = boardFromRows({"222.....", "222.....", "22......", "...1....",
+                                           ".......1", ".....111", ".....11.", ".....112"});
+    for (int depth : {1, 2, 4}) {
+        std::mt19937 rng(3);
+        StrongEngine engine(4);
+        const StrongOutcome o = engine.wholeMove(board, std::nullopt, freshChainVisited(),
+                                                 depthLimited(depth, true), rng);
+        ASSERT_TRUE(o.hasMove);
+        EXPECT_FALSE(o.origin == (Cell{6, 9}) && o.target == (Cell{8, 9})) << "depth " << depth;
+    }
+}
+
 // Random positions, in and out of chains, both rules: every step it hands
 // the game is one the rules accept, through the whole turn.
 TEST(StrongSearch, NeverReturnsAStepTheRulesRefuse) {
