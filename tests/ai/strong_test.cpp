@@ -134,9 +134,9 @@ TEST_P(StrongEnd, FindsTheWinAndPlaysItJumpByJump) {
 INSTANTIATE_TEST_SUITE_P(Positions, StrongEnd, ::testing::ValuesIn(kEndCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Side 1 could fill the last hole of its target, (8, 9), by jumping from
-// (6, 9); that would shut side 2's last piece in at home on (9, 9) for good
-// and stall the game, so the search plays something else.
+// Side 1 could fill the last hole of its target, (9, 10), by jumping from
+// (7, 10); that would shut side 2's last piece in at home on (10, 10) for
+// good and stall the game, so the search plays something else.
 TEST(StrongSearch, NeverShutsTheOtherSidesLastPieceIn) {
     const GameBoard board = boardFromRows({"222.....", "222.....", "22......", "...1....",
                                            ".......1", ".....111", ".....11.", ".....112"});
@@ -146,7 +146,7 @@ TEST(StrongSearch, NeverShutsTheOtherSidesLastPieceIn) {
         const StrongOutcome o = engine.wholeMove(board, std::nullopt, freshChainVisited(),
                                                  depthLimited(depth, true), rng);
         ASSERT_TRUE(o.hasMove);
-        EXPECT_FALSE(o.origin == (Cell{6, 9}) && o.target == (Cell{8, 9})) << "depth " << depth;
+        EXPECT_FALSE(o.origin == (Cell{7, 10}) && o.target == (Cell{9, 10})) << "depth " << depth;
     }
 }
 
