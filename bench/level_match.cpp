@@ -6,7 +6,8 @@
 // the average game length in turns, and the median and longest time of A's
 // and B's turns.
 //
-//   level_match [--games N] [--plies K] [--seed S] [--weights R,Q,T,L,D] [A:B ...]
+//   level_match [--games N] [--plies K] [--seed S] [--weights R,Q,T,L,D] [--untimed]
+//               [A:B ...]
 //
 // A contender is L1..L6 (a level of the ladder), d2..d7 (the classic search
 // at that depth), sD (the strong search at fixed depth D, one thread), tS[/H]
@@ -15,6 +16,10 @@
 // milliseconds, 800 unless given). --weights
 // gives A's evaluation weights (the tuning script, bench/tune_weights.sh, uses
 // it against the default weights). N is rounded up to an even number.
+// --untimed drops the time limits of the contenders that have a node budget
+// (the Master): they then play the same search whatever the machine's load,
+// as they do on a machine quiet enough for the node budget to end each
+// search; their turns' times are then not those of the game.
 
 #include "core/ai/levels.h"
 #include "core/ai/search.h"
@@ -246,7 +251,7 @@ int main(int argc, char** argv) {
     int games = 20, plies = 4;
     unsigned seed = 20261215u;
     ai::RaceWeights weights;
-    bool ownWeights = false;
+    bool ownWeights = false, untimed = false;
     std::vector<std::pair<std::string, std::string>> pairs;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -258,6 +263,8 @@ int main(int argc, char** argv) {
             seed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
         } else if (arg == "--weights" && i + 1 < argc && parseWeights(argv[++i], weights)) {
             ownWeights = true;
+        } else if (arg == "--untimed") {
+            untimed = true;
         } else if (const auto colon = arg.find(':'); colon != std::string::npos) {
             pairs.emplace_back(arg.substr(0, colon), arg.substr(colon + 1));
         } else {
@@ -283,6 +290,9 @@ int main(int argc, char** argv) {
         }
         if (ownWeights)
             a.strong.weights = weights;
+        for (Contender* c : {&a, &b})
+            if (untimed && c->strong.limits.softNodes != 0)
+                c->strong.limits.softMs = c->strong.limits.hardMs = 0;
         match(a, b, games, plies, seed);
     }
 }

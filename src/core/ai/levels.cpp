@@ -22,7 +22,7 @@ StrongLimits budgeted() {
     l.minDepth = 4;
     l.softNodes = 200'000;
     l.softMs = 150;
-    l.hardMs = 750;
+    l.hardMs = 600;
     l.threads = 2;
     return l;
 }
@@ -30,7 +30,7 @@ StrongLimits budgeted() {
 const std::array<LevelSpec, kLevelCount> kLadder{{
     {&w::LevelBeginner, LevelKind::Classic, 2, {}},
     {&w::LevelAmateur, LevelKind::Strong, 0, fixedDepth(3)},
-    {&w::LevelExpert, LevelKind::Strong, 0, fixedDepth(4)},
+    {&w::LevelExpert, LevelKind::Strong, 0, fixedDepth(5)},
     {&w::LevelMaster, LevelKind::Strong, 0, budgeted()},
 }};
 

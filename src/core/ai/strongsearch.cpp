@@ -146,15 +146,14 @@ void Searcher::rememberCutoff(const OrderedMove& m, int depth, int ply) {
     history_[m.from][m.to] += depth * depth;
 }
 
-// True when the other side (to move in child) has pieces left in our target,
-// the target is otherwise full of ours, and none of those pieces can move:
-// they stay shut in until we open the target again.
+// True when the other side (to move in child) has its last one or two pieces
+// left in our target, we have pieces there too, and none of those pieces can
+// move: they stay shut in until we open the way again, and a search rarely
+// sees how; the game stalls.
 bool shutIn(const RacePos& child, bool diagonal) {
     // In the other side's view our target is its home corner.
-    if (((child.us | child.them) & kRaceHome) != kRaceHome)
-        return false;
     Bits inside = child.us & kRaceHome;
-    if (inside == 0)
+    if (inside == 0 || std::popcount(inside) > 2 || (child.them & kRaceHome) == 0)
         return false;
     while (inside != 0)
         if (raceDestinations(child, popLowest(inside), diagonal) != 0)
