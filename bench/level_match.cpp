@@ -6,13 +6,23 @@
 // the average game length in turns, and the median and longest time of A's
 // and B's turns.
 //
-//   level_match [--games N] [--plies K] [--seed S] [--weights R,Q,T,L,D] [A:B ...]
+//   level_match [--games N] [--plies K] [--seed S] [--weights R,Q,T,L,D] [--untimed]
+//               [--cost] [A:B ...]
 //
 // A contender is L1..L6 (a level of the ladder), d2..d7 (the classic search
-// at that depth), sD (the strong search at fixed depth D, one thread) or tMS
-// (the strong search with a budget of MS milliseconds, two threads). --weights
-// gives A's evaluation weights (the tuning script, bench/tune_weights.sh, uses
-// it against the default weights). N is rounded up to an even number.
+// at that depth), sD (the strong search at fixed depth D, one thread), tS[/H]
+// or nK[/H] (the strong search, two threads, from depth 4 on beginning no new
+// iteration after S milliseconds or K thousand nodes, and ending at H
+// milliseconds, 800 unless given). --weights gives A's evaluation weights
+// (the tuning script, bench/tune_weights.sh, uses it against the default
+// weights). N is rounded up to an even number.
+// --untimed drops the time limits of the contenders that have a node budget
+// (the Master): they then play the same search whatever the machine's load,
+// as they do on a machine quiet enough for the node budget to end each
+// search; their turns' times are then not those of the game. --cost adds a table
+// of A's nodes and processor time per turn, which the machine's load does not
+// change: two threads busy for a whole turn take about half their processor
+// time on two free cores.
 
 #include "core/ai/levels.h"
 #include "core/ai/search.h"
@@ -28,6 +38,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <time.h>
 #include <vector>
 
 using namespace talvern;
@@ -43,6 +54,8 @@ struct Contender {
     ai::StrongSettings strong;
     std::unique_ptr<ai::StrongEngine> engine;
     std::vector<double> turnMs;
+    std::vector<double> turnCpuMs; // the whole process's processor time, all threads
+    std::vector<double> turnNodes;
 };
 
 bool parseContender(const std::string& text, Contender& c) {
@@ -69,13 +82,30 @@ bool parseContender(const std::string& text, Contender& c) {
         c.strong.limits.threads = 1;
         return n >= 1;
     case 't':
-        c.strong.limits.budgetMs = n;
-        c.strong.limits.threads = 2;
-        return n >= 1;
+    case 'n': {
+        // tS[/H]: no new iteration after S ms; nK[/H]: after K thousand nodes;
+        // either way the search ends at H ms (default 800), two threads.
+        const char* hard = std::strchr(text.c_str(), '/');
+        ai::StrongLimits& l = c.strong.limits;
+        l.minDepth = 4;
+        l.hardMs = hard ? std::atoi(hard + 1) : 800;
+        l.threads = 2;
+        if (text[0] == 't')
+            l.softMs = n;
+        else
+            l.softNodes = static_cast<std::uint64_t>(n) * 1000;
+        return n >= 1 && l.hardMs >= 1;
+    }
     default:
         return false;
     }
     return true;
+}
+
+double processCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
 // One step of side 1 on the contender's own view of the board.
@@ -100,12 +130,15 @@ bool playTurn(GameBoard& board, int side, Contender& c, std::mt19937& rng) {
     MovableMask mask = computeMovableMask(Side1, own, true);
     ChainVisited visited = freshChainVisited();
     bool chain = false, moved = false;
-    double ms = 0;
+    double ms = 0, cpuMs = 0, nodes = 0;
     for (;;) {
         const auto t0 = std::chrono::steady_clock::now();
+        const double cpu0 = processCpuMs();
         const ai::SearchResult r = step(c, own, mask, visited, chain, rng);
         ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
                   .count();
+        cpuMs += processCpuMs() - cpu0;
+        nodes += static_cast<double>(r.nodes);
         if (!r.hasMove || r.origin.row == 0)
             break;
         movePiece(own, r.origin, r.target);
@@ -116,6 +149,8 @@ bool playTurn(GameBoard& board, int side, Contender& c, std::mt19937& rng) {
         mask = chainMask(r.target);
     }
     c.turnMs.push_back(ms);
+    c.turnCpuMs.push_back(cpuMs);
+    c.turnNodes.push_back(nodes);
     board = turned ? turnedGrid(own, true) : own;
     return moved;
 }
@@ -184,6 +219,17 @@ double longest(const std::vector<double>& v) {
     return v.empty() ? 0 : *std::max_element(v.begin(), v.end());
 }
 
+// With --cost: A's search per turn, apart from the machine's load.
+std::vector<std::string> costRows;
+
+void rememberCost(const Contender& a, const Contender& b) {
+    char row[256];
+    std::snprintf(row, sizeof row, "| %s : %s | %.0f / %.0f | %.1f / %.0f |\n", a.name.c_str(),
+                  b.name.c_str(), median(a.turnNodes) / 1000, longest(a.turnNodes) / 1000,
+                  median(a.turnCpuMs), longest(a.turnCpuMs));
+    costRows.emplace_back(row);
+}
+
 void match(Contender& a, Contender& b, int games, int plies, unsigned seed) {
     std::mt19937 rng(seed);
     int won = 0, lost = 0, drawn = 0;
@@ -211,6 +257,7 @@ void match(Contender& a, Contender& b, int games, int plies, unsigned seed) {
         a.name.c_str(), b.name.c_str(), static_cast<int>(n), 100 * mean, 100 * margin, won, lost,
         drawn, turns / n, median(a.turnMs), longest(a.turnMs), median(b.turnMs), longest(b.turnMs));
     std::fflush(stdout);
+    rememberCost(a, b);
 }
 
 bool parseWeights(const char* text, ai::RaceWeights& w) {
@@ -233,7 +280,7 @@ int main(int argc, char** argv) {
     int games = 20, plies = 4;
     unsigned seed = 20261215u;
     ai::RaceWeights weights;
-    bool ownWeights = false;
+    bool ownWeights = false, untimed = false, cost = false;
     std::vector<std::pair<std::string, std::string>> pairs;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -245,6 +292,10 @@ int main(int argc, char** argv) {
             seed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
         } else if (arg == "--weights" && i + 1 < argc && parseWeights(argv[++i], weights)) {
             ownWeights = true;
+        } else if (arg == "--untimed") {
+            untimed = true;
+        } else if (arg == "--cost") {
+            cost = true;
         } else if (const auto colon = arg.find(':'); colon != std::string::npos) {
             pairs.emplace_back(arg.substr(0, colon), arg.substr(colon + 1));
         } else {
@@ -270,6 +321,15 @@ int main(int argc, char** argv) {
         }
         if (ownWeights)
             a.strong.weights = weights;
+        for (Contender* c : {&a, &b})
+            if (untimed && c->strong.limits.softNodes != 0)
+                c->strong.limits.softMs = c->strong.limits.hardMs = 0;
         match(a, b, games, plies, seed);
+    }
+    if (cost) {
+        std::printf("\n| A : B | A's nodes per turn, thousands (median / max) | A's processor ms "
+                    "per turn, all threads (median / max) |\n|---|---|---|\n");
+        for (const std::string& row : costRows)
+            std::fputs(row.c_str(), stdout);
     }
 }

@@ -134,6 +134,22 @@ TEST_P(StrongEnd, FindsTheWinAndPlaysItJumpByJump) {
 INSTANTIATE_TEST_SUITE_P(Positions, StrongEnd, ::testing::ValuesIn(kEndCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Side 1 could fill the last hole of its target, (9, 10), by jumping from
+// (7, 10); that would shut side 2's last piece in at home on (10, 10) for
+// good and stall the game, so the search plays something else.
+TEST(StrongSearch, NeverShutsTheOtherSidesLastPieceIn) {
+    const GameBoard board = boardFromRows({"222.....", "222.....", "22......", "...1....",
+                                           ".......1", ".....111", ".....11.", ".....112"});
+    for (int depth : {1, 2, 4}) {
+        std::mt19937 rng(3);
+        StrongEngine engine(4);
+        const StrongOutcome o = engine.wholeMove(board, std::nullopt, freshChainVisited(),
+                                                 depthLimited(depth, true), rng);
+        ASSERT_TRUE(o.hasMove);
+        EXPECT_FALSE(o.origin == (Cell{7, 10}) && o.target == (Cell{9, 10})) << "depth " << depth;
+    }
+}
+
 // Random positions, in and out of chains, both rules: every step it hands
 // the game is one the rules accept, through the whole turn.
 TEST(StrongSearch, NeverReturnsAStepTheRulesRefuse) {
@@ -199,6 +215,94 @@ TEST(StrongSearch, StopsWhenCancelled) {
     EXPECT_FALSE(o.hasMove);
 }
 
+// One thread, a fresh table and the same seed: a search is the same search
+// every time, so a limited one can be compared with fixed-depth ones.
+StrongOutcome searchOnce(const GameBoard& board, const StrongLimits& limits) {
+    SharedTable table(4);
+    std::mt19937 rng(11);
+    StrongSettings s;
+    s.limits = limits;
+    s.limits.threads = 1;
+    return strongSearch(board, std::nullopt, freshChainVisited(), s, table, rng);
+}
+
+StrongOutcome fixedDepthOnce(const GameBoard& board, int depth) {
+    StrongLimits l;
+    l.maxDepth = depth;
+    return searchOnce(board, l);
+}
+
+// Midgame boards, where the best move changes from one depth to the next.
+std::vector<GameBoard> midgameBoards() {
+    std::mt19937 rng(31);
+    std::vector<GameBoard> boards;
+    for (int turns : {6, 14, 22, 30, 38})
+        boards.push_back(randomPosition(rng, turns, true, false).board);
+    return boards;
+}
+
+// The node limits, against fixed-depth searches of the same position: a
+// soft limit lets the iteration in progress finish and begins no other (the
+// last iteration is the first whose nodes reach the limit); a hard limit
+// abandons the iteration in progress and plays the move of the last complete
+// one, never a move of a half-searched iteration.
+TEST(StrongLimits, NodeLimitsEndOnACompleteIteration) {
+    for (const GameBoard& board : midgameBoards()) {
+        std::vector<StrongOutcome> fixed{{}}; // fixed[d]: the search d moves deep
+        for (int d = 1; d <= 5; ++d)
+            fixed.push_back(fixedDepthOnce(board, d));
+        for (std::uint64_t limit : {1'500ull, 5'000ull, 20'000ull}) {
+            StrongLimits soft;
+            soft.softNodes = limit;
+            const StrongOutcome s = searchOnce(board, soft);
+            ASSERT_GE(s.depth, 1);
+            ASSERT_LE(s.depth, 5) << "limit " << limit;
+            EXPECT_GE(s.nodes, limit);
+            EXPECT_LT(fixed[s.depth - 1].nodes, limit) << "an iteration began after the limit";
+            EXPECT_EQ(s.origin, fixed[s.depth].origin);
+            EXPECT_EQ(s.target, fixed[s.depth].target);
+
+            StrongLimits hard;
+            hard.hardNodes = limit;
+            const StrongOutcome h = searchOnce(board, hard);
+            ASSERT_GE(h.depth, 1) << "limit " << limit;
+            ASSERT_LE(h.depth, 4) << "limit " << limit;
+            EXPECT_LT(fixed[h.depth].nodes, limit + 1024);
+            EXPECT_GE(fixed[h.depth + 1].nodes, limit) << "a complete iteration was thrown away";
+            EXPECT_EQ(h.origin, fixed[h.depth].origin) << "limit " << limit;
+            EXPECT_EQ(h.target, fixed[h.depth].target) << "limit " << limit;
+        }
+    }
+}
+
+// The soft limits count only from the floor depth on; the hard limits
+// always, and a search with a hard time limit and no other ends by itself.
+TEST(StrongLimits, FloorDepthAndHardTimeLimit) {
+    const GameBoard board = midgameBoards()[1];
+    StrongLimits floor;
+    floor.softNodes = 1;
+    floor.softMs = 1;
+    floor.minDepth = 4;
+    EXPECT_EQ(searchOnce(board, floor).depth, 4);
+
+    StrongLimits hardBelowFloor = floor;
+    hardBelowFloor.minDepth = 40;
+    hardBelowFloor.hardNodes = 5'000;
+    const StrongOutcome h = searchOnce(board, hardBelowFloor);
+    EXPECT_TRUE(h.hasMove);
+    EXPECT_LT(h.depth, 40);
+
+    StrongLimits timed;
+    timed.maxDepth = 60;
+    timed.hardMs = 100;
+    auto search = std::async(std::launch::async, [&] { return searchOnce(board, timed); });
+    ASSERT_EQ(search.wait_for(std::chrono::seconds(20)), std::future_status::ready)
+        << "a search sixty plies deep with a hard time limit runs on";
+    const StrongOutcome t = search.get();
+    EXPECT_TRUE(t.hasMove);
+    EXPECT_LT(t.depth, 60);
+}
+
 // The ladder runs from the classic search at depth 2 (what a new
 // installation plays) up; the settings file keeps the place in its two-digit
 // level, the six values of the old depth list keeping their place.
@@ -208,7 +312,8 @@ TEST(Levels, LadderAndSettingsValues) {
     EXPECT_EQ(levelFromSetting(2), kBeginnerLevel); // a new installation's "02"
     for (int place = 2; place <= kLevelCount; ++place)
         EXPECT_EQ(levelSpec(place).kind, LevelKind::Strong) << place;
-    EXPECT_LE(levelSpec(kStrongestLevel).limits.budgetMs, 1000);
+    EXPECT_GT(levelSpec(kStrongestLevel).limits.hardMs, 0);
+    EXPECT_LT(levelSpec(kStrongestLevel).limits.hardMs, 1000);
     EXPECT_GE(levelSpec(kStrongestLevel).limits.threads, 2);
     const struct {
         int setting;

@@ -14,10 +14,15 @@ StrongLimits fixedDepth(int depth) {
     return l;
 }
 
-StrongLimits timed(int budgetMs, int minDepth) {
+// The strongest level: iterative deepening until a node budget is spent
+// (the same search whatever else the machine runs), with a soft and a hard
+// time limit in case the machine is too busy to reach it in time.
+StrongLimits budgeted() {
     StrongLimits l;
-    l.budgetMs = budgetMs;
-    l.minDepth = minDepth;
+    l.minDepth = 4;
+    l.softNodes = 200'000;
+    l.softMs = 150;
+    l.hardMs = 600;
     l.threads = 2;
     return l;
 }
@@ -25,8 +30,8 @@ StrongLimits timed(int budgetMs, int minDepth) {
 const std::array<LevelSpec, kLevelCount> kLadder{{
     {&w::LevelBeginner, LevelKind::Classic, 2, {}},
     {&w::LevelAmateur, LevelKind::Strong, 0, fixedDepth(3)},
-    {&w::LevelExpert, LevelKind::Strong, 0, fixedDepth(4)},
-    {&w::LevelMaster, LevelKind::Strong, 0, timed(400, 6)},
+    {&w::LevelExpert, LevelKind::Strong, 0, fixedDepth(5)},
+    {&w::LevelMaster, LevelKind::Strong, 0, budgeted()},
 }};
 
 } // namespace

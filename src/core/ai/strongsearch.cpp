@@ -29,8 +29,8 @@ struct SharedState {
     SharedTable& table;
     const StrongSettings& settings;
     const std::atomic<bool>* cancel;
-    Clock::time_point deadline;
-    std::atomic<bool> timed{false};
+    Clock::time_point deadline; // the hard time limit, when timed
+    bool timed = false;
     std::atomic<bool> stop{false};
     std::atomic<std::uint64_t> nodes{0};
 };
@@ -83,8 +83,7 @@ void Searcher::countNode() {
     const std::uint64_t total = s_.nodes.fetch_add(1024, std::memory_order_relaxed) + 1024;
     const StrongLimits& l = s_.settings.limits;
     if ((s_.cancel && s_.cancel->load(std::memory_order_relaxed)) ||
-        (l.maxNodes != 0 && total >= l.maxNodes) ||
-        (s_.timed.load(std::memory_order_relaxed) && Clock::now() >= s_.deadline))
+        (l.hardNodes != 0 && total >= l.hardNodes) || (s_.timed && Clock::now() >= s_.deadline))
         s_.stop.store(true, std::memory_order_relaxed);
 }
 
@@ -147,18 +146,42 @@ void Searcher::rememberCutoff(const OrderedMove& m, int depth, int ply) {
     history_[m.from][m.to] += depth * depth;
 }
 
-// The score of a move that ends the game or stalls it: a filled target wins,
-// and a move of the searching side after which the other side is kept from
+// True when the other side (to move in child) has its last one or two pieces
+// left in our target, we have pieces there too, and none of those pieces can
+// move: they stay shut in until we open the way again, and a search rarely
+// sees how; the game stalls.
+bool shutIn(const RacePos& child, bool diagonal) {
+    // In the other side's view our target is its home corner.
+    Bits inside = child.us & kRaceHome;
+    if (inside == 0 || std::popcount(inside) > 2 || (child.them & kRaceHome) == 0)
+        return false;
+    while (inside != 0)
+        if (raceDestinations(child, popLowest(inside), diagonal) != 0)
+            return false;
+    return true;
+}
+
+// The score of a move that ends the game or stalls it: a filled target wins.
+// A move of the searching side after which the other side is kept from
 // winning only by our pieces at home loses (a shade worse than leaving and
-// losing), so we never stall a game that way. The other side's blocking is
-// not a win for us: the game goes on, and so does the search.
-bool decided(const RacePos& child, Bits movedUs, int ply, int& score) {
+// losing), so we never stall a game that way; the other side's blocking is
+// not a win for us: the game goes on, and so does the search. A move that
+// shuts the other side's last pieces in at home stalls the game too: it
+// counts as lost for the searching side whoever makes it, so the search
+// neither shuts in nor lets its own last pieces be shut in.
+bool decided(const RacePos& child, Bits movedUs, int ply, bool diagonal, int& score) {
+    const int win = kWinScore - ply - 1;
+    const bool ours = ply % 2 == 0;
     if (targetFull(movedUs)) {
-        score = kWinScore - ply - 1;
+        score = win;
         return true;
     }
-    if (ply % 2 == 0 && targetBlocked(child)) {
-        score = -(kWinScore - ply - 1);
+    if (ours && targetBlocked(child)) {
+        score = -win;
+        return true;
+    }
+    if (shutIn(child, diagonal)) {
+        score = ours ? -win : win;
         return true;
     }
     return false;
@@ -168,7 +191,7 @@ int Searcher::moveScore(const RacePos& p, const OrderedMove& m, int depth, int a
                         int ply, bool reduce) {
     const RacePos child = afterMove(p, m.from, m.to);
     int score = 0;
-    if (decided(child, p.us ^ bitOf(m.from) ^ bitOf(m.to), ply, score))
+    if (decided(child, p.us ^ bitOf(m.from) ^ bitOf(m.to), ply, s_.settings.diagonal, score))
         return score;
     if (reduce) {
         const int r = -search(child, depth - 2, -alpha - 1, -alpha, ply + 1, false);
@@ -187,7 +210,7 @@ int Searcher::firstMoveScore(const RacePos& p, const OrderedMove& m, int depth, 
                              int ply) {
     const RacePos child = afterMove(p, m.from, m.to);
     int score = 0;
-    if (decided(child, p.us ^ bitOf(m.from) ^ bitOf(m.to), ply, score))
+    if (decided(child, p.us ^ bitOf(m.from) ^ bitOf(m.to), ply, s_.settings.diagonal, score))
         return score;
     return -search(child, depth - 1, -beta, -alpha, ply + 1, false);
 }
@@ -241,7 +264,7 @@ int Searcher::rootMove(const RacePos& p, const OrderedMove& m, int depth, int al
     const Bits movedUs = isStop ? p.us : p.us ^ bitOf(m.from) ^ bitOf(m.to);
     const RacePos child = isStop ? afterPass(p) : afterMove(p, m.from, m.to);
     int score = 0;
-    if (decided(child, movedUs, 0, score))
+    if (decided(child, movedUs, 0, s_.settings.diagonal, score))
         return score;
     return -search(child, depth - 1, -beta, -alpha, 1, false);
 }
@@ -288,8 +311,8 @@ struct Iteration {
     int score = 0;
 };
 
-// One iteration over the root moves; false when it was stopped before the
-// first move was searched.
+// One iteration over the root moves; false when it was stopped: the iteration
+// is abandoned and the order of the last complete one stays.
 bool searchRoot(Searcher& searcher, const RacePos& p, std::vector<RootMove>& moves, int depth,
                 Iteration& it) {
     int alpha = -kInfinity;
@@ -305,15 +328,13 @@ bool searchRoot(Searcher& searcher, const RacePos& p, std::vector<RootMove>& mov
                 score = searcher.rootMove(p, m.move, depth, alpha, kInfinity, m.stop);
         }
         if (searcher.stopped())
-            break;
+            return false;
         m.score = score;
         if (score > alpha) {
             alpha = score;
             best = static_cast<int>(i);
         }
     }
-    if (best < 0)
-        return false;
     // The best move first for the next iteration, the rest by their scores.
     RootMove chosen = moves[best];
     moves.erase(moves.begin() + best);
@@ -330,6 +351,24 @@ void helperLoop(SharedState& shared, int id, const RacePos& p, std::vector<RootM
     Iteration it;
     for (int depth = 1 + id % 2; depth <= maxDepth && !searcher.stopped(); ++depth)
         searchRoot(searcher, p, moves, depth, it);
+}
+
+// The nodes of all threads (each adds its count in blocks of 1024).
+std::uint64_t totalNodes(const SharedState& shared, const Searcher& main) {
+    return shared.nodes.load() + main.nodes() % 1024;
+}
+
+// An iteration costs about this many times all the iterations before it.
+constexpr int kIterationGrowth = 3;
+
+// True when no new iteration should begin: a soft limit is spent, or the
+// next iteration would most likely be cut off by the hard time limit.
+bool softLimitReached(const StrongLimits& l, Clock::time_point start, std::uint64_t nodes) {
+    const auto elapsed = Clock::now() - start;
+    return (l.softNodes != 0 && nodes >= l.softNodes) ||
+           (l.softMs != 0 && elapsed >= std::chrono::milliseconds(l.softMs)) ||
+           (l.hardMs != 0 &&
+            elapsed * (1 + kIterationGrowth) >= std::chrono::milliseconds(l.hardMs));
 }
 
 StrongOutcome outcomeOf(const RacePos& p, const RootMove& m, Bits landOk, bool diagonal) {
@@ -359,14 +398,10 @@ StrongOutcome strongSearch(const GameBoard& board, std::optional<Cell> chainPiec
     if (moves.empty())
         return {};
     table.nextGeneration();
-    SharedState shared{table, settings, cancel, Clock::now()};
     const StrongLimits& l = settings.limits;
     const auto start = Clock::now();
-    const bool timed = l.budgetMs > 0;
-    if (timed) {
-        shared.timed = l.minDepth <= 1;
-        shared.deadline = start + std::chrono::milliseconds(l.budgetMs);
-    }
+    SharedState shared{table, settings, cancel, start + std::chrono::milliseconds(l.hardMs)};
+    shared.timed = l.hardMs > 0;
     const int maxDepth = std::clamp(l.maxDepth, 1, kMaxPly - 8);
     std::vector<std::thread> helpers;
     for (int id = 1; id < l.threads && moves.size() > 1; ++id) {
@@ -383,13 +418,7 @@ StrongOutcome strongSearch(const GameBoard& board, std::optional<Cell> chainPiec
         done = it;
         if (std::abs(done.score) > kWinBound || moves.size() == 1)
             break;
-        if (!timed || depth < l.minDepth)
-            continue;
-        shared.timed = true;
-        // Another iteration takes several times as long as this one.
-        if (Clock::now() - start > std::chrono::milliseconds(l.budgetMs) * 3 / 10)
-            break;
-        if (main.stopped())
+        if (depth >= l.minDepth && softLimitReached(l, start, totalNodes(shared, main)))
             break;
     }
     shared.stop = true;
@@ -401,11 +430,12 @@ StrongOutcome strongSearch(const GameBoard& board, std::optional<Cell> chainPiec
         o.cancelled = true;
         return o;
     }
-    // Not even the first iteration finished: the best-ordered move stands.
+    // The last complete iteration's best move leads; when not even the first
+    // one finished, the best-ordered move stands.
     StrongOutcome o = outcomeOf(p, moves.front(), landOk, settings.diagonal);
     o.score = done.score;
     o.depth = done.depth;
-    o.nodes = shared.nodes.load() + main.nodes() % 1024;
+    o.nodes = totalNodes(shared, main);
     return o;
 }
 

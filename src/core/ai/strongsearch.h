@@ -1,12 +1,12 @@
 #pragma once
 // The strong search: our own opponent beside the described one. It searches
 // both sides' whole moves (a step, or a chain of jumps to any cell the chain
-// can end on) by iterative deepening within a time budget, alpha-beta with
+// can end on) by iterative deepening within limits of depth, nodes and time, alpha-beta with
 // principal variation search, move ordering (the table's move, killers,
 // history, progress) and a transposition table shared by its threads (lazy
 // SMP: the helpers search the same tree and fill the table for the main
-// thread). It stops when the budget is spent or the caller's cancellation
-// flag is raised.
+// thread). It stops at its limits (StrongLimits) or when the caller's
+// cancellation flag is raised.
 //
 // The game receives one jump at a time: StrongEngine remembers the rest of a
 // chosen chain and hands it out jump by jump, searching again only when the
@@ -25,12 +25,19 @@
 
 namespace talvern::ai {
 
+// How far a search goes. Iterative deepening ends at maxDepth, or after a
+// complete iteration once a soft limit is reached (no new iteration begins),
+// or at a hard limit, which abandons the iteration in progress: the move of
+// the last complete iteration is played. The soft limits count only once
+// minDepth is complete; the hard ones always. A limit of 0 is no limit.
 struct StrongLimits {
-    int maxDepth = 64;          // plies of whole moves
-    int budgetMs = 0;           // 0: no time limit
-    int minDepth = 1;           // the budget counts once this depth is complete
-    std::uint64_t maxNodes = 0; // 0: no node limit (deterministic tuning runs)
-    int threads = 2;            // the calling thread and threads - 1 helpers
+    int maxDepth = 64;           // plies of whole moves
+    int minDepth = 1;            // the soft limits count once this depth is complete
+    int softMs = 0;              // no iteration begins after this many milliseconds
+    int hardMs = 0;              // the search ends after this many milliseconds
+    std::uint64_t softNodes = 0; // no iteration begins after this many nodes (all threads)
+    std::uint64_t hardNodes = 0; // the search ends after this many nodes (all threads)
+    int threads = 2;             // the calling thread and threads - 1 helpers
 };
 
 struct StrongSettings {
