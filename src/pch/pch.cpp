@@ -1,0 +1,1 @@
+// The target that builds the precompiled headers of src/pch.
