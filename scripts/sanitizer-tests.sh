@@ -18,12 +18,15 @@ KINDS=("$@")
 
 SERVER_TESTS=(test_club_front test_club_safety test_club_limits test_club test_club_durability
               test_club_tls)
-# Test names (ctest -R) of the concurrency tests.
-TSAN_TESTS='^Front|SafetySqlite\.(IdleAndSlow|Pipelined|ExpectContinue|ConnectionCap)|TwoProcesses|Durability|Concurrent|BusyPasswordHashing|LostDatabaseConnections'
+# Test names (ctest -R) of the concurrency tests (not the front's tests of
+# single requests, such as its download ranges).
+TSAN_TESTS='^Front(Sqlite\.|/(SlowPipelines|LongDrains)\.)|SafetySqlite\.(IdleAndSlow|Pipelined|ExpectContinue|ConnectionCap)|TwoProcesses|Durability|Concurrent|BusyPasswordHashing|LostDatabaseConnections'
 
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1
-export TSAN_OPTIONS="second_deadlock_stack=1"
+# Reports about code the checker cannot see (see the file); an absolute path,
+# as the servers run in the tests' folders.
+export TSAN_OPTIONS="second_deadlock_stack=1:suppressions=$PWD/scripts/tsan.supp"
 
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)

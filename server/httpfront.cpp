@@ -13,8 +13,10 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <string_view>
 #include <sys/socket.h>
 
 namespace talvern::club {
@@ -30,6 +32,48 @@ template <class Base> class WideBacklog : public Base {
 public:
     using Base::Base;
     void widenBacklog() { ::listen(this->svr_sock_, 1024); }
+#if defined(__SANITIZE_THREAD__)
+    // The library builds some tables on first use, in function-local statics:
+    // the request methods it knows, the patterns of a range and of a part of a
+    // multipart form. ThreadSanitizer does not see the library's guard of such
+    // a static, and takes the first request's building of one and a later
+    // request's reading of it on another thread for a race. Built here, on
+    // the starting thread, before any handler is set or any worker starts.
+    void buildLibraryTables() {
+        static const char* const requests[] = {
+            "GET / HTTP/1.1\r\nRange: bytes=0-0\r\n\r\n",
+            "POST / HTTP/1.1\r\nContent-Type: multipart/form-data; boundary=b\r\n"
+            "Content-Length: 59\r\n\r\n"
+            "--b\r\nContent-Disposition: form-data; name=\"a\"\r\n\r\nc\r\n--b--\r\n"};
+        for (const char* request : requests) {
+            ReadOnlyStream stream(request);
+            bool closed = false;
+            this->process_request(stream, true, closed, nullptr);
+        }
+    }
+
+private:
+    // A request from memory; the reply goes nowhere.
+    class ReadOnlyStream final : public httplib::Stream {
+    public:
+        explicit ReadOnlyStream(std::string_view text) : text_(text) {}
+        bool is_readable() const override { return !text_.empty(); }
+        bool is_writable() const override { return true; }
+        ssize_t read(char* ptr, size_t size) override {
+            const size_t n = std::min(size, text_.size());
+            text_.copy(ptr, n);
+            text_.remove_prefix(n);
+            return ssize_t(n);
+        }
+        ssize_t write(const char*, size_t size) override { return ssize_t(size); }
+        void get_remote_ip_and_port(std::string&, int&) const override {}
+        void get_local_ip_and_port(std::string&, int&) const override {}
+        socket_t socket() const override { return INVALID_SOCKET; }
+
+    private:
+        std::string_view text_;
+    };
+#endif
 };
 using TlsServer = WideBacklog<httplib::SSLServer>;
 
@@ -148,9 +192,15 @@ HttpFront::HttpFront(ClubService& service, Repository& repo, const ClubConfig& c
                                               config.tlsKey.toLocal8Bit().data());
         const int threads = config.threads;
         server_->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+#if defined(__SANITIZE_THREAD__)
+        static_cast<TlsServer&>(*server_).buildLibraryTables();
+#endif
     } else {
         auto plain = std::make_unique<PlainServer>();
         PlainServer* raw = plain.get();
+#if defined(__SANITIZE_THREAD__)
+        raw->buildLibraryTables();
+#endif
         gate_ = std::make_unique<ConnectionGate>(
             gateLimits(config), [raw](void* stream, bool closeAfter, bool& closed) {
                 return raw->serveBuffered(*static_cast<httplib::Stream*>(stream), closeAfter,

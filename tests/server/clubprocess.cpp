@@ -17,13 +17,18 @@
 
 #include <arpa/inet.h>
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <spawn.h>
 #include <stdexcept>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace talvern::testing {
 
@@ -95,8 +100,74 @@ ClubProcess::ClubProcess(Db db, const QString& extraConfig) : db_(db) {
     config.write(extraConfig.toUtf8());
 }
 
+ChildProcess::ChildProcess(const QString& program, const QStringList& arguments,
+                           const QString& logFile) {
+    std::vector<QByteArray> texts{program.toLocal8Bit()};
+    for (const QString& a : arguments)
+        texts.push_back(a.toLocal8Bit());
+    std::vector<char*> argv;
+    for (QByteArray& t : texts)
+        argv.push_back(t.data());
+    argv.push_back(nullptr);
+    const QByteArray log = logFile.toLocal8Bit();
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&files, 2, log.constData(), O_WRONLY | O_APPEND | O_CREAT,
+                                     0644);
+    posix_spawn_file_actions_addclosefrom_np(&files, 3);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ) == 0) {
+        pid_ = pid;
+        running_ = true;
+    }
+    posix_spawn_file_actions_destroy(&files);
+}
+
+ChildProcess::~ChildProcess() {
+    if (running()) {
+        signal(SIGKILL);
+        waitForEnd(5000);
+    }
+}
+
+bool ChildProcess::running() {
+    if (!running_)
+        return false;
+    int status = 0;
+    const pid_t ended = ::waitpid(pid_t(pid_), &status, WNOHANG);
+    if (ended == pid_t(pid_)) {
+        running_ = false;
+        exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    } else if (ended < 0 && errno != EINTR) {
+        running_ = false; // not ours to wait for any more
+    }
+    return running_;
+}
+
+void ChildProcess::signal(int number) {
+    if (running_)
+        ::kill(pid_t(pid_), number);
+}
+
+bool ChildProcess::waitForEnd(int ms) {
+    QElapsedTimer timer;
+    timer.start();
+    while (running()) {
+        if (timer.elapsed() >= ms)
+            return false;
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+int ChildProcess::exitCode() const {
+    return running_ ? -1 : exitCode_;
+}
+
 ClubProcess::~ClubProcess() {
-    if (process_ && process_->state() != QProcess::NotRunning)
+    if (process_ && process_->running())
         kill9();
     // A server built with sanitizers reports into its log and may go on
     // answering: such a report fails the run that caused it.
@@ -123,18 +194,14 @@ void ClubProcess::useDatabaseOf(const ClubProcess& other) {
 }
 
 int ClubProcess::runToEnd(const QStringList& arguments) {
-    QProcess run;
-    run.setStandardOutputFile(QProcess::nullDevice());
-    run.setStandardErrorFile(dir_.path() + QStringLiteral("/server.log"), QIODevice::Append);
-    run.start(serverExecutable(), QStringList{"--config", dir_.path() + QStringLiteral("/club.ini"),
-                                              "--db", database_} +
-                                      arguments);
-    if (!run.waitForFinished(30000)) {
-        run.kill();
-        run.waitForFinished();
-        return -1;
-    }
-    return run.exitStatus() == QProcess::NormalExit ? run.exitCode() : -1;
+    ChildProcess run(
+        serverExecutable(),
+        QStringList{"--config", dir_.path() + QStringLiteral("/club.ini"), "--db", database_} +
+            arguments,
+        dir_.path() + QStringLiteral("/server.log"));
+    if (!run.waitForEnd(30000))
+        return -1; // killed as `run` goes
+    return run.exitCode();
 }
 
 bool ClubProcess::start(const QStringList& arguments) {
@@ -143,15 +210,13 @@ bool ClubProcess::start(const QStringList& arguments) {
             return false;
         initialised_ = true;
     }
-    process_ = std::make_unique<QProcess>();
-    process_->setStandardOutputFile(QProcess::nullDevice());
-    process_->setStandardErrorFile(dir_.path() + QStringLiteral("/server.log"), QIODevice::Append);
     const qint64 logStart = QFile(dir_.path() + QStringLiteral("/server.log")).size();
-    process_->start(
+    process_ = std::make_unique<ChildProcess>(
         serverExecutable(),
         QStringList{"--config", dir_.path() + QStringLiteral("/club.ini"), "--db", database_} +
-            arguments);
-    if (!process_->waitForStarted(5000))
+            arguments,
+        dir_.path() + QStringLiteral("/server.log"));
+    if (!process_->started())
         return false;
     static const QRegularExpression listening(QStringLiteral("listening on 127.0.0.1:(\\d+)"));
     QElapsedTimer timer;
@@ -162,28 +227,26 @@ bool ClubProcess::start(const QStringList& arguments) {
             port_ = match.captured(1).toInt();
             return true;
         }
-        // Also takes note of the process's end, which state() alone does
-        // not see without an event loop.
-        if (process_->state() == QProcess::NotRunning || process_->waitForFinished(20))
+        if (process_->waitForEnd(20))
             return false;
     }
     return false;
 }
 
 void ClubProcess::kill9() {
-    ::kill(pid_t(process_->processId()), SIGKILL);
-    process_->waitForFinished(5000);
+    process_->signal(SIGKILL);
+    process_->waitForEnd(5000);
 }
 
 int ClubProcess::terminate() {
-    ::kill(pid_t(process_->processId()), SIGTERM);
-    if (!process_->waitForFinished(10000))
+    process_->signal(SIGTERM);
+    if (!process_->waitForEnd(10000))
         return -1;
-    return process_->exitStatus() == QProcess::NormalExit ? process_->exitCode() : -1;
+    return process_->exitCode();
 }
 
 qint64 ClubProcess::pid() const {
-    return process_ ? process_->processId() : 0;
+    return process_ ? process_->pid() : 0;
 }
 
 QString ClubProcess::sanitizerReport() const {

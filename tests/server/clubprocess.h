@@ -7,7 +7,6 @@
 
 #include <QHostAddress>
 #include <QMultiHash>
-#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTcpServer>
@@ -34,6 +33,35 @@ inline QString clubConfigOn(int port) {
     return QStringLiteral("[server]\nlisten=127.0.0.1:%1\npublic_url=http://127.0.0.1:%1\n")
         .arg(port);
 }
+
+// A program started beside the test with posix_spawn: its standard output
+// goes nowhere, its standard error to the end of `logFile`. (Not QProcess:
+// QProcess on Linux starts its child with clone(CLONE_VM | CLONE_VFORK), and
+// the ThreadSanitizer of GCC 12 takes that child for a fork and resets, in
+// the memory it shares with the parent, the checker's record of the parent's
+// threads and locks. The test process then looks as if it held no lock, and
+// every later handoff between its threads is reported as a race.)
+class ChildProcess {
+public:
+    ChildProcess(const QString& program, const QStringList& arguments, const QString& logFile);
+    ~ChildProcess(); // a child still running is killed
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    bool started() const { return pid_ > 0; }
+    qint64 pid() const { return running_ ? pid_ : 0; }
+    bool running(); // takes note of its end
+    void signal(int number);
+    // true when it ended within `ms`.
+    bool waitForEnd(int ms);
+    // Its exit code, or -1 while it runs or after a signal ended it.
+    int exitCode() const;
+
+private:
+    int pid_ = 0;
+    bool running_ = false;
+    int exitCode_ = -1;
+};
 
 enum class Db { Sqlite, Postgres };
 inline void PrintTo(Db db, std::ostream* os) {
@@ -105,7 +133,7 @@ private:
     Db db_;
     QTemporaryDir dir_;
     QString database_, pgName_, pgAdmin_;
-    std::unique_ptr<QProcess> process_;
+    std::unique_ptr<ChildProcess> process_;
     int port_ = 0;
     bool initialised_ = false;
     QString connection_;
