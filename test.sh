@@ -12,8 +12,8 @@ trap 'stop_test_services' EXIT
 ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel "$(nproc)" --timeout 600
 stop_test_services
 trap - EXIT
-# The club server and its tests again with AddressSanitizer and
-# UndefinedBehaviorSanitizer (server targets only, in a build folder of its
-# own). The ThreadSanitizer run (`scripts/sanitizer-tests.sh build tsan`) joins
-# this step once it has been seen to pass.
-bash scripts/sanitizer-tests.sh "$BUILD_DIR" asan
+# The club server and its tests again, server targets only, each in a build
+# folder of its own: every server test with AddressSanitizer and
+# UndefinedBehaviorSanitizer, and the front's and the repositories'
+# concurrency tests with ThreadSanitizer.
+bash scripts/sanitizer-tests.sh "$BUILD_DIR" asan tsan
