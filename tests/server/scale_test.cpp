@@ -39,7 +39,9 @@ namespace {
 
 const QString FastHashes =
     QStringLiteral("[security]\nhash_strength=minimum\n[members]\nper_address=1000000\n"
-                   "[boards]\nwrites_per_address=1000000\n");
+                   "[boards]\nwrites_per_address=1000000\n"
+                   // A game's writes follow one another at once (see sampleValues).
+                   "[limits]\ngame_seconds=0\ngame_report_seconds=0\nlaunch_report_seconds=0\n");
 
 club::DatabaseAddress addressOf(const QString& url) {
     QString error;
@@ -195,8 +197,7 @@ TEST_P(Scale, PlacesAndCountsAreThoseOfCountingTheRows) {
 TEST_P(Scale, TwoProcessesKeepOnePlaceOrder) {
     if (GetParam() != Db::Postgres)
         GTEST_SKIP() << "one process serves an SQLite club";
-    // Games as short as the test plays them.
-    const QString config = FastHashes + "[limits]\ngame_seconds=0\n";
+    const QString config = FastHashes;
     ClubProcess first(Db::Postgres, config), second(Db::Postgres, config);
     ASSERT_TRUE(first.start()) << first.log().toStdString();
     second.useDatabaseOf(first);
