@@ -8,12 +8,12 @@
 #include "ui/animatedpicture.h"
 #include "ui/attentionwindow.h"
 #include "ui/pictures.h"
+#include "ui/question.h"
 #include "ui/styledbutton.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QValidator>
@@ -294,7 +294,8 @@ void AccountTab::createAccount() {
     ctx_.userFileForgotten([this](bool forgotten) {
         if (!forgotten)
             return create(false);
-        if (askToRegisterAgain())
+        if (AskYesNo(this, QStringLiteral("RegisterUserFileQuestion"), text(w::CreateAnAccount),
+                     text(w::RegisterUserFileAgain), ctx_.language))
             create(true);
     });
 }
@@ -308,15 +309,6 @@ void AccountTab::create(bool rewriteUserFile) {
         Button3->setEnabled(result == 0 && !ctx_.account().userFileExists());
         refresh();
     });
-}
-
-bool AccountTab::askToRegisterAgain() {
-    QMessageBox question(QMessageBox::Question, text(w::CreateAnAccount),
-                         text(w::RegisterUserFileAgain), QMessageBox::Yes | QMessageBox::No, this);
-    question.setObjectName(QStringLiteral("RegisterUserFileQuestion"));
-    question.button(QMessageBox::Yes)->setText(text(w::Yes));
-    question.button(QMessageBox::No)->setText(text(w::No));
-    return question.exec() == QMessageBox::Yes;
 }
 
 void AccountTab::logInOrOut() {

@@ -5,10 +5,10 @@
 #include "ui/animatedpicture.h"
 #include "ui/attentionwindow.h"
 #include "ui/pictures.h"
+#include "ui/question.h"
 #include "ui/styledbutton.h"
 
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPainter>
 #include <QSpinBox>
 
@@ -105,15 +105,11 @@ void FynsTab::transferClicked() {
         return ShowAttention(this, text(w::NotEnoughFynsToTransfer));
     if (amount == 0)
         return ShowAttention(this, text(w::EmptyTransfer));
-    QMessageBox question(QMessageBox::Question, text(w::TransferFyns),
-                         text(w::ReallyTransferTo) +
+    const QString question = text(w::ReallyTransferTo) +
                              QStringLiteral(" \"%1\" %2 ").arg(to).arg(amount) + text(w::Fyns) +
-                             u'?',
-                         QMessageBox::Yes | QMessageBox::No, this);
-    question.setObjectName(QStringLiteral("TransferQuestion"));
-    question.button(QMessageBox::Yes)->setText(text(w::Yes));
-    question.button(QMessageBox::No)->setText(text(w::No));
-    if (question.exec() != QMessageBox::Yes)
+                             u'?';
+    if (!AskYesNo(this, QStringLiteral("TransferQuestion"), text(w::TransferFyns), question,
+                  ctx_.language))
         return;
     startTransfer(to, amount);
 }

@@ -72,7 +72,6 @@ private:
     void applyEnabling();
     void createAccount();
     void create(bool rewriteUserFile);
-    bool askToRegisterAgain();
     void logInOrOut();
     void saveFile();
     void deleteFile();

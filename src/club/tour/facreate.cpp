@@ -9,13 +9,13 @@
 #include "ui/dialogs/dialogparts.h"
 #include "ui/namedwidget.h"
 #include "ui/pictures.h"
+#include "ui/question.h"
 #include "ui/styledbutton.h"
 #include "ui/theme.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QValidator>
@@ -212,13 +212,9 @@ void TFAcCreate::createAccount(bool replaceStale) {
 // player may register afresh, which replaces the file.
 bool TFAcCreate::askToRegisterAgain() {
     const int l = language_;
-    QMessageBox question(QMessageBox::Question, wordText(w::MyTournamentAccount, l),
-                         wordText(w::RegisterStaleAccountAgain, l),
-                         QMessageBox::Yes | QMessageBox::No, this);
-    question.setObjectName(QStringLiteral("RegisterAgainQuestion"));
-    question.button(QMessageBox::Yes)->setText(wordText(w::Yes, l));
-    question.button(QMessageBox::No)->setText(wordText(w::No, l));
-    return question.exec() == QMessageBox::Yes;
+    return AskYesNo(this, QStringLiteral("RegisterAgainQuestion"),
+                    wordText(w::MyTournamentAccount, l), wordText(w::RegisterStaleAccountAgain, l),
+                    l);
 }
 
 void TFAcCreate::created(int outcome) {
