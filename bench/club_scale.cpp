@@ -179,7 +179,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "club_scale: %s\n", e.what());
         return 1;
     }
-    std::printf("db=%s members=%lld seed_rows=%.1fs migrate=%.1fs seed_total=%.1fs\n", db,
+    std::printf("db=%s members=%lld fill_rows=%.1fs migrate=%.1fs fill_total=%.1fs\n", db,
                 o.members, seeded.rows, seeded.migrate, seeded.rows + seeded.migrate);
     std::fflush(stdout);
     QTemporaryDir folder;

@@ -10,12 +10,12 @@ import sys
 from collections import defaultdict
 
 line = re.compile(r"db=(\w+) members=(\d+) kind=(\S+) p50=([\d.]+)ms p99=([\d.]+)ms failed=(\d+)(?: refused=(\d+))?")
-seed = re.compile(r"db=(\w+) members=(\d+) seed_rows=([\d.]+)s migrate=([\d.]+)s seed_total=([\d.]+)s")
+filling = re.compile(r"db=(\w+) members=(\d+) fill_rows=([\d.]+)s migrate=([\d.]+)s fill_total=([\d.]+)s")
 
 
 def main(path):
     figures = defaultdict(dict)  # (db, kind) -> size -> (p50, p99, failed, refused)
-    seeds = []
+    fillings = []
     kinds = []
     for text in open(path):
         if m := line.search(text):
@@ -23,8 +23,8 @@ def main(path):
             figures[(db, kind)][size] = (float(m[4]), float(m[5]), int(m[6]), int(m[7] or 0))
             if kind not in kinds:
                 kinds.append(kind)
-        elif m := seed.search(text):
-            seeds.append((m[1], int(m[2]), m[3], m[4], m[5]))
+        elif m := filling.search(text):
+            fillings.append((m[1], int(m[2]), m[3], m[4], m[5]))
     for db in dict.fromkeys(d for d, _ in figures):
         sizes = sorted({s for (d, _), v in figures.items() if d == db for s in v})
         print(f"\n### {db}\n")
@@ -43,7 +43,7 @@ def main(path):
             print(f"| {kind} | " + " | ".join(cells) + f" | {ratio} |")
     print("\n| Database | Members | Bulk rows (s) | Migration (s) | Seeding total (s) |")
     print("|---|---|---|---|---|")
-    for db, size, rows, migrate, total in seeds:
+    for db, size, rows, migrate, total in fillings:
         print(f"| {db} | {size:,} | {rows} | {migrate} | {total} |")
 
 

@@ -6,10 +6,10 @@
 // the average game length in turns, and the median and longest time of A's
 // and B's turns.
 //
-//   level_match [--games N] [--plies K] [--seed S] [--weights R,Q,T,L,D] [--untimed]
+//   level_match [--games N] [--plies K] [--openings NUMBER] [--weights R,Q,T,L,D] [--untimed]
 //               [--cost] [A:B ...]
 //
-// A contender is L1..L6 (a level of the ladder), d2..d7 (the classic search
+// A contender is L1..L4 (a level of the ladder), d2..d7 (the classic search
 // at that depth), sD (the strong search at fixed depth D, one thread), tS[/H]
 // or nK[/H] (the strong search, two threads, from depth 4 on beginning no new
 // iteration after S milliseconds or K thousand nodes, and ending at H
@@ -67,9 +67,9 @@ bool parseContender(const std::string& text, Contender& c) {
     case 'L': {
         if (n < 1 || n > ai::kLevelCount)
             return false;
-        const ai::LevelSpec& spec = ai::levelSpec(n);
-        c.classic = spec.kind == ai::LevelKind::Classic;
-        c.depth = spec.classicDepth;
+        const ai::LevelEntry& entry = ai::levelEntry(n);
+        c.classic = entry.kind == ai::LevelKind::Classic;
+        c.depth = entry.classicDepth;
         c.strong = ai::strongSettings(n, true);
         break;
     }
@@ -230,8 +230,8 @@ void rememberCost(const Contender& a, const Contender& b) {
     costRows.emplace_back(row);
 }
 
-void match(Contender& a, Contender& b, int games, int plies, unsigned seed) {
-    std::mt19937 rng(seed);
+void match(Contender& a, Contender& b, int games, int plies, unsigned openings) {
+    std::mt19937 rng(openings);
     int won = 0, lost = 0, drawn = 0;
     long turns = 0;
     std::vector<double> scores;
@@ -278,7 +278,7 @@ std::vector<std::pair<std::string, std::string>> defaultPairs() {
 
 int main(int argc, char** argv) {
     int games = 20, plies = 4;
-    unsigned seed = 20261215u;
+    unsigned openings = 20261215u; // the same number, the same random openings
     ai::RaceWeights weights;
     bool ownWeights = false, untimed = false, cost = false;
     std::vector<std::pair<std::string, std::string>> pairs;
@@ -288,8 +288,8 @@ int main(int argc, char** argv) {
             games = std::max(2, std::atoi(argv[++i]));
         } else if (arg == "--plies" && i + 1 < argc) {
             plies = std::max(0, std::atoi(argv[++i]));
-        } else if (arg == "--seed" && i + 1 < argc) {
-            seed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
+        } else if (arg == "--openings" && i + 1 < argc) {
+            openings = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
         } else if (arg == "--weights" && i + 1 < argc && parseWeights(argv[++i], weights)) {
             ownWeights = true;
         } else if (arg == "--untimed") {
@@ -324,7 +324,7 @@ int main(int argc, char** argv) {
         for (Contender* c : {&a, &b})
             if (untimed && c->strong.limits.softNodes != 0)
                 c->strong.limits.softMs = c->strong.limits.hardMs = 0;
-        match(a, b, games, plies, seed);
+        match(a, b, games, plies, openings);
     }
     if (cost) {
         std::printf("\n| A : B | A's nodes per turn, thousands (median / max) | A's processor ms "

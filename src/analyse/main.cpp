@@ -40,10 +40,10 @@ void printResult(const ai::SearchResult& result) {
 int playLevel(int level, const GameBoard& board, const MovableMask& mask, ChainVisited visited,
               bool chain, bool diagonal) {
     std::mt19937 rng(std::random_device{}());
-    const ai::LevelSpec& spec = ai::levelSpec(level);
+    const ai::LevelEntry& entry = ai::levelEntry(level);
     ai::SearchResult r;
-    if (spec.kind == ai::LevelKind::Classic) {
-        r = ai::chooseStep(board, mask, visited, chain, spec.classicDepth, diagonal, rng);
+    if (entry.kind == ai::LevelKind::Classic) {
+        r = ai::chooseStep(board, mask, visited, chain, entry.classicDepth, diagonal, rng);
     } else {
         ai::StrongEngine engine;
         r = engine.chooseStep(board, mask, visited, chain, ai::strongSettings(level, diagonal),

@@ -37,8 +37,8 @@ namespace {
 ai::SearchResult searchStep(const StepRequest& r, int depth, int level, ai::StrongEngine* engine,
                             std::mt19937& rng, const ai::SearchControl& control) {
     ChainVisited visited = r.visited;
-    if (level == 0 || ai::levelSpec(level).kind == ai::LevelKind::Classic) {
-        const int d = level == 0 ? depth : ai::levelSpec(level).classicDepth;
+    if (level == 0 || ai::levelEntry(level).kind == ai::LevelKind::Classic) {
+        const int d = level == 0 ? depth : ai::levelEntry(level).classicDepth;
         return ai::chooseStep(r.board, r.mask, visited, r.chain, d, r.diagonal, rng, control);
     }
     return engine->chooseStep(r.board, r.mask, visited, r.chain,
@@ -70,7 +70,7 @@ void ComputerPlayer::requestStep(const StepRequest& request) {
     job->request = request;
     job->depth = depth_;
     job->level = level_;
-    if (level_ != 0 && ai::levelSpec(level_).kind == ai::LevelKind::Strong)
+    if (level_ != 0 && ai::levelEntry(level_).kind == ai::LevelKind::Strong)
         job->engine = engine();
     current_ = job;
     busy_ = true;

@@ -215,7 +215,7 @@ TEST(StrongSearch, StopsWhenCancelled) {
     EXPECT_FALSE(o.hasMove);
 }
 
-// One thread, a fresh table and the same seed: a search is the same search
+// One thread, a fresh table and the same random numbers: a search is the same search
 // every time, so a limited one can be compared with fixed-depth ones.
 StrongOutcome searchOnce(const GameBoard& board, const StrongLimits& limits) {
     SharedTable table(4);
@@ -307,14 +307,14 @@ TEST(StrongLimits, FloorDepthAndHardTimeLimit) {
 // installation plays) up; the settings file keeps the place in its two-digit
 // level, the six values of the old depth list keeping their place.
 TEST(Levels, LadderAndSettingsValues) {
-    EXPECT_EQ(levelSpec(kBeginnerLevel).kind, LevelKind::Classic);
-    EXPECT_EQ(levelSpec(kBeginnerLevel).classicDepth, 2);
+    EXPECT_EQ(levelEntry(kBeginnerLevel).kind, LevelKind::Classic);
+    EXPECT_EQ(levelEntry(kBeginnerLevel).classicDepth, 2);
     EXPECT_EQ(levelFromSetting(2), kBeginnerLevel); // a new installation's "02"
     for (int place = 2; place <= kLevelCount; ++place)
-        EXPECT_EQ(levelSpec(place).kind, LevelKind::Strong) << place;
-    EXPECT_GT(levelSpec(kStrongestLevel).limits.hardMs, 0);
-    EXPECT_LT(levelSpec(kStrongestLevel).limits.hardMs, 1000);
-    EXPECT_GE(levelSpec(kStrongestLevel).limits.threads, 2);
+        EXPECT_EQ(levelEntry(place).kind, LevelKind::Strong) << place;
+    EXPECT_GT(levelEntry(kStrongestLevel).limits.hardMs, 0);
+    EXPECT_LT(levelEntry(kStrongestLevel).limits.hardMs, 1000);
+    EXPECT_GE(levelEntry(kStrongestLevel).limits.threads, 2);
     const struct {
         int setting;
         int place;

@@ -27,7 +27,7 @@ StrongLimits budgeted() {
     return l;
 }
 
-const std::array<LevelSpec, kLevelCount> kLadder{{
+const std::array<LevelEntry, kLevelCount> kLadder{{
     {&w::LevelBeginner, LevelKind::Classic, 2, {}},
     {&w::LevelAmateur, LevelKind::Strong, 0, fixedDepth(3)},
     {&w::LevelExpert, LevelKind::Strong, 0, fixedDepth(5)},
@@ -36,7 +36,7 @@ const std::array<LevelSpec, kLevelCount> kLadder{{
 
 } // namespace
 
-const LevelSpec& levelSpec(int place) {
+const LevelEntry& levelEntry(int place) {
     return kLadder[static_cast<std::size_t>(std::clamp(place, 1, kLevelCount) - 1)];
 }
 
@@ -50,7 +50,7 @@ int settingFromLevel(int place) {
 
 StrongSettings strongSettings(int place, bool diagonal) {
     StrongSettings s;
-    s.limits = levelSpec(place).limits;
+    s.limits = levelEntry(place).limits;
     s.diagonal = diagonal;
     return s;
 }

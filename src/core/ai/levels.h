@@ -19,7 +19,7 @@ namespace talvern::ai {
 
 enum class LevelKind { Classic, Strong };
 
-struct LevelSpec {
+struct LevelEntry {
     const Word* name;
     LevelKind kind;
     int classicDepth;    // the classic search's depth limit (Classic)
@@ -31,7 +31,7 @@ constexpr int kBeginnerLevel = 1;
 constexpr int kStrongestLevel = kLevelCount;
 
 // Place 1 to kLevelCount; places outside are held to the ladder.
-const LevelSpec& levelSpec(int place);
+const LevelEntry& levelEntry(int place);
 int levelFromSetting(int levelSetting);
 int settingFromLevel(int place);
 

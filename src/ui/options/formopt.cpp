@@ -269,7 +269,7 @@ void TFormOpt::ComboBoxItMaxChange(int index) {
 void TFormOpt::nameLevels() {
     for (int place = 1; place <= ai::kLevelCount; ++place)
         ComboBoxItMax->setItemText(place - 1,
-                                   wordText(*ai::levelSpec(place).name, m_settings.Language));
+                                   wordText(*ai::levelEntry(place).name, m_settings.Language));
     ComboBoxItMax->setToolTip(wordText(w::ExceptForTournamentWithComputer, m_settings.Language));
 }
 
