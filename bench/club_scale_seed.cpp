@@ -200,7 +200,17 @@ SeedTimes seedClub(const DatabaseAddress& address, qint64 members, int keep) {
     }
     times.rows = clock.restart() / 1000.0;
     club::SqlRepository(address, club::OpenMode::Existing, 2);
-    times.migrate = clock.elapsed() / 1000.0;
+    times.migrate = clock.restart() / 1000.0;
+    {
+        Bulk b(address);
+        if (b.postgres()) {
+            b.plain("VACUUM ANALYZE");
+            b.plain("CHECKPOINT");
+        } else {
+            b.plain("PRAGMA wal_checkpoint(TRUNCATE)");
+        }
+    }
+    times.settle = clock.elapsed() / 1000.0;
     return times;
 }
 
@@ -230,10 +240,12 @@ QStringList fields(const QString& reply) {
 // A rated game as the game writes it: an even j begins the member's game
 // (its loss written in advance), the next odd j ends that game with a win
 // from the counters before it. The club runs with no least game length.
-QStringList writeStats(const QString& nick, int j, const Ask& ask) {
-    static std::map<QString, TFynGame> before; // by nickname: the game begun
+QStringList writeStats(const QString& nick, qint64 members, int j, const Ask& ask) {
+    // The game begun, by club (its size) and nickname.
+    static std::map<std::pair<qint64, QString>, TFynGame> before;
+    const auto key = std::make_pair(members, nick);
     if (j % 2 == 1) {
-        const auto began = before.find(nick);
+        const auto began = before.find(key);
         if (began == before.end())
             return {};
         TPlayerRecord slot = rated::clubSlotRecord(began->second, QString());
@@ -245,7 +257,7 @@ QStringList writeStats(const QString& nick, int j, const Ask& ask) {
     const auto stored = member::readStatisticsReply(ask(R::ReadStats, {nick, SeedPassword}));
     if (!stored)
         return {};
-    before[nick] = *stored;
+    before[key] = *stored;
     return QStringList{nick, SeedPassword} +
            member::statisticsValues(rated::preRecordedLoss(*stored));
 }
@@ -253,11 +265,13 @@ QStringList writeStats(const QString& nick, int j, const Ask& ask) {
 // A tournament game as the game reports it: an even j begins the account's
 // game (one more session, a loss of 5 written in advance), the next odd j
 // ends it with a win of 5.5 over the rating before it.
-QStringList updateRating(const QString& nick, int j, const Ask& ask) {
-    static std::map<QString, double> before; // by nickname: the rating before the game
+QStringList updateRating(const QString& nick, qint64 members, int j, const Ask& ask) {
+    // The rating before the game, by club (its size) and nickname.
+    static std::map<std::pair<qint64, QString>, double> before;
+    const auto key = std::make_pair(members, nick);
     QString rating, sessions;
     if (j % 2 == 1) {
-        const auto began = before.find(nick);
+        const auto began = before.find(key);
         const QStringList a = fields(ask(R::ReadAccount, {"25", nick, SeedKey}));
         if (began == before.end() || a.size() < 3)
             return {};
@@ -269,7 +283,7 @@ QStringList updateRating(const QString& nick, int j, const Ask& ask) {
         const QStringList a = fields(ask(R::ReadAccount, {"25", nick, SeedKey}));
         if (a.size() < 3)
             return {};
-        before[nick] = a[1].toDouble();
+        before[key] = a[1].toDouble();
         rating = QString::number(a[1].toDouble() - 5, 'f', 1);
         sessions = QString::number(a[2].toLongLong() + 1);
     }
@@ -297,7 +311,7 @@ QStringList sampleValues(R kind, qint64 members, int j, const Ask& ask) {
     case R::TopMembers:
         return {};
     case R::WriteStats:
-        return writeStats(memberNick(pick(members, j - j % 2, k)), j, ask);
+        return writeStats(memberNick(pick(members, j - j % 2, k)), members, j, ask);
     case R::PlaceOfRating:
         return {rating};
     case R::ReadProfile:
@@ -334,7 +348,7 @@ QStringList sampleValues(R kind, qint64 members, int j, const Ask& ask) {
     case R::ReadPlace:
         return {"25", t, SeedKey};
     case R::UpdateRating:
-        return updateRating(accountNick(pick(members, j - j % 2, k)), j, ask);
+        return updateRating(accountNick(pick(members, j - j % 2, k)), members, j, ask);
     case R::ReportStart:
         return {"25", "0"};
     case R::ReportLike:

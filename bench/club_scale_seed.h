@@ -33,12 +33,17 @@ QString accountNick(qint64 i);
 struct SeedTimes {
     double rows = 0;    // seconds: the bulk statements
     double migrate = 0; // seconds: opening with the server's migration
+    double settle = 0;  // seconds: the database's own upkeep after the bulk build
 };
 
 // Creates a new club at `address` (SQLite: the file must not exist;
 // PostgreSQL: the database must be empty) holding `members` members and as
 // many tournament accounts, each board full (`keep` entries) and the chat
-// full. Throws club::StorageError.
+// full. Then lets the database settle as a club that grew over time would
+// have: PostgreSQL vacuums, analyses and checkpoints the bulk-built tables,
+// SQLite checkpoints its log into the file, so that the requests timed next
+// do not share the disk and the processors with the database catching up on
+// the bulk build. Throws club::StorageError.
 SeedTimes seedClub(const club::DatabaseAddress& address, qint64 members, int keep = 1000);
 
 // A request of each kind against a seeded club of `members` members: the

@@ -10,7 +10,7 @@ import sys
 from collections import defaultdict
 
 line = re.compile(r"db=(\w+) members=(\d+) kind=(\S+) p50=([\d.]+)ms p99=([\d.]+)ms failed=(\d+)(?: refused=(\d+))?")
-filling = re.compile(r"db=(\w+) members=(\d+) fill_rows=([\d.]+)s migrate=([\d.]+)s fill_total=([\d.]+)s")
+filling = re.compile(r"db=(\w+) members=(\d+) fill_rows=([\d.]+)s migrate=([\d.]+)s fill_total=([\d.]+)s(?: settle=([\d.]+)s)?")
 
 
 def main(path):
@@ -24,7 +24,7 @@ def main(path):
             if kind not in kinds:
                 kinds.append(kind)
         elif m := filling.search(text):
-            fillings.append((m[1], int(m[2]), m[3], m[4], m[5]))
+            fillings.append((m[1], int(m[2]), m[3], m[4], m[5], m[6] or "-"))
     for db in dict.fromkeys(d for d, _ in figures):
         sizes = sorted({s for (d, _), v in figures.items() if d == db for s in v})
         print(f"\n### {db}\n")
@@ -41,10 +41,10 @@ def main(path):
             first, last = row.get(sizes[0]), row.get(sizes[-1])
             ratio = f"{last[1] / first[1]:.1f}" if first and last and first[1] > 0 else "-"
             print(f"| {kind} | " + " | ".join(cells) + f" | {ratio} |")
-    print("\n| Database | Members | Bulk rows (s) | Migration (s) | Seeding total (s) |")
-    print("|---|---|---|---|---|")
-    for db, size, rows, migrate, total in fillings:
-        print(f"| {db} | {size:,} | {rows} | {migrate} | {total} |")
+    print("\n| Database | Members | Bulk rows (s) | Migration (s) | Seeding total (s) | Settling (s) |")
+    print("|---|---|---|---|---|---|")
+    for db, size, rows, migrate, total, settle in fillings:
+        print(f"| {db} | {size:,} | {rows} | {migrate} | {total} | {settle} |")
 
 
 if __name__ == "__main__":

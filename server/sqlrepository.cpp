@@ -152,6 +152,9 @@ public:
             plain("PRAGMA journal_mode=WAL");
             plain("PRAGMA synchronous=FULL");
             plain("PRAGMA foreign_keys=ON");
+            // The log is copied into the file by the checkpoint thread; a
+            // commit does it itself only past this many pages (a backstop).
+            plain(QStringLiteral("PRAGMA wal_autocheckpoint=%1").arg(BackstopCheckpointPages));
         }
         postgres_ = !sqlite;
         shard_ = nextShard();
@@ -287,11 +290,83 @@ void flushRanks(SqlRepository::Connection& c);
 thread_local std::map<QString, std::unique_ptr<SqlRepository::Connection>> ownedConnections;
 } // namespace
 
+// ---- Checkpoints on SQLite ------------------------------------------------------
+
+// A commit appends to the log (WAL); a checkpoint copies the log into the
+// database file and syncs it. Left to SQLite, the commit that fills the log
+// past 1,000 pages runs the checkpoint itself, and every request of its
+// group waits for it: in a club of a million members, 12 ms every forty-odd
+// writes, against 1.5 ms for a write. Here a thread of its own checkpoints a
+// moment after commits, beside the writer (a checkpoint does not hold the
+// writer up); the commit path keeps only a far larger threshold as a
+// backstop should this thread fall behind. Every commit still syncs the log.
+class SqlRepository::Checkpointer {
+public:
+    explicit Checkpointer(SqlRepository& repo) : repo_(repo), thread_([this] { loop(); }) {}
+    ~Checkpointer() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        thread_.join();
+    }
+
+    // A commit has added to the log.
+    void written() {
+        {
+            std::lock_guard lock(mutex_);
+            written_ = true;
+        }
+        wake_.notify_one();
+    }
+
+private:
+    // The commits of this long after the first one share its checkpoint.
+    static constexpr std::chrono::milliseconds Gather{100};
+
+    void loop() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [&] { return stopping_ || written_; });
+            if (!stopping_)
+                wake_.wait_for(lock, Gather, [&] { return stopping_; });
+            if (stopping_)
+                break;
+            written_ = false;
+            lock.unlock();
+            checkpoint();
+            lock.lock();
+        }
+        lock.unlock();
+        repo_.dropConnection(); // the last connection to close checkpoints what is left
+    }
+
+    void checkpoint() {
+        try {
+            if (repo_.sameSqliteFile())
+                repo_.connection().plain(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
+        } catch (const StorageError&) {
+            // The file is gone or unreadable: the writer reports that to the
+            // requests; the next checkpoint opens a new connection.
+            repo_.dropConnection();
+        }
+    }
+
+    SqlRepository& repo_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool written_ = false;
+    bool stopping_ = false;
+    std::thread thread_;
+};
+
 // ---- Group commit on SQLite ------------------------------------------------------
 
 class SqlRepository::Writer {
 public:
-    explicit Writer(SqlRepository& repo) : repo_(repo), thread_([this] { loop(); }) {}
+    explicit Writer(SqlRepository& repo)
+        : repo_(repo), checkpointer_(repo), thread_([this] { loop(); }) {}
     ~Writer() {
         {
             std::lock_guard lock(mutex_);
@@ -349,6 +424,7 @@ private:
             for (Job* job : group)
                 runOne(c, job);
             c.plain(QStringLiteral("COMMIT"));
+            checkpointer_.written();
         } catch (...) {
             for (Job* job : group)
                 job->error = std::current_exception();
@@ -376,6 +452,7 @@ private:
     }
 
     SqlRepository& repo_;
+    Checkpointer checkpointer_;
     std::mutex mutex_;
     std::condition_variable wake_, done_;
     std::deque<Job*> queue_;

@@ -12,7 +12,8 @@
 // On SQLite all writes go through one writer thread that runs the waiting
 // requests one after another, each inside its own savepoint, and commits them
 // together: one sync of the log for the group, and every request is answered
-// only after that commit (group commit).
+// only after that commit (group commit). Another thread copies the log into
+// the database file (checkpoints), so that no request waits for that.
 
 #include "repository.h"
 
@@ -53,6 +54,9 @@ enum class OpenMode { Existing, Create };
 class SqlRepository final : public Repository {
 public:
     static constexpr int SchemaVersion = 5;
+    // SQLite: the log pages past which a commit checkpoints by itself (the
+    // checkpoint thread normally keeps the log far shorter).
+    static constexpr int BackstopCheckpointPages = 10000;
 
     // Opens the first connection and migrates the schema; with
     // OpenMode::Create it creates the SQLite file and the schema first.
@@ -157,6 +161,7 @@ private:
     QHash<QString, FailureCount> rememberedCounts_;
 
     class Writer; // SQLite: one thread commits the writes of many requests together
+    class Checkpointer; // SQLite: copies the log into the database file beside the writer
     std::unique_ptr<Writer> writer_;
     // PostgreSQL: messages of numbered boards gathered per board.
     struct MessageRound {
