@@ -133,8 +133,8 @@ struct KindResult {
     const char* name = "";
     double p50 = 0, p99 = 0;
     std::vector<double> ms; // in the order sent
-    int failed = 0;  // no answer, or not status 200
-    int refused = 0; // answered "no": the club refused what was asked
+    int failed = 0;         // no answer, or not status 200
+    int refused = 0;        // answered "no": the club refused what was asked
 };
 
 double percentile(std::vector<double> v, double p) {

@@ -160,7 +160,7 @@ private:
     std::mutex countsMutex_;
     QHash<QString, FailureCount> rememberedCounts_;
 
-    class Writer; // SQLite: one thread commits the writes of many requests together
+    class Writer;       // SQLite: one thread commits the writes of many requests together
     class Checkpointer; // SQLite: copies the log into the database file beside the writer
     std::unique_ptr<Writer> writer_;
     // PostgreSQL: messages of numbered boards gathered per board.

@@ -116,11 +116,11 @@ TEST(Checkpoints, WritesReachTheDatabaseFileWhileTheClubRuns) {
     ASSERT_TRUE(club.start()) << club.log().toStdString();
     constexpr int Writes = 40;
     for (int i = 0; i < Writes; ++i)
-        ASSERT_EQ(club.send(clubrequests::Request::WriteEntry,
-                            {"9", "W0", "Oslo", "1-001", QString::number(1000 + i), "M", "4.0",
-                             "#", "#"})
-                      .status,
-                  200);
+        ASSERT_EQ(
+            club.send(clubrequests::Request::WriteEntry,
+                      {"9", "W0", "Oslo", "1-001", QString::number(1000 + i), "M", "4.0", "#", "#"})
+                .status,
+            200);
     const QString path = club.database().mid(QStringLiteral("sqlite:").size());
     const QString copy = club.folder() + "/file-alone.sqlite";
     int inFile = -1;
