@@ -5,14 +5,14 @@
 # the sizes of one database taking turns request by request.
 #
 #   bench/club_scale.sh [BUILD_DIR] [SIZES] [REQUESTS] [SAMPLES_FILE]
-#   bench/club_scale.sh build "10000 100000 1000000" 200
+#   bench/club_scale.sh build "10000 100000 1000000" 1000
 #
 # Output: one line per kind, size and database (see docs/club-scale.md), and
 # the seeding time of each club. Needs about 2 GB of free disk at a million.
 set -euo pipefail
 build=${1:-build}
 sizes=${2:-"10000 100000 1000000"}
-requests=${3:-200}
+requests=${3:-1000}
 samples=()
 if [ -n "${4:-}" ]; then
     : >"$4"
