@@ -17,10 +17,10 @@ KINDS=("$@")
 [ ${#KINDS[@]} -gt 0 ] || KINDS=(asan tsan)
 
 SERVER_TESTS=(test_club_front test_club_safety test_club_limits test_club test_club_durability
-              test_club_tls)
+              test_club_tls test_club_scores)
 # Test names (ctest -R) of the concurrency tests (not the front's tests of
 # single requests, such as its download ranges).
-TSAN_TESTS='^Front(Sqlite\.|/(SlowPipelines|LongDrains)\.)|SafetySqlite\.(IdleAndSlow|Pipelined|ExpectContinue|ConnectionCap)|TwoProcesses|Durability|Concurrent|BusyPasswordHashing|LostDatabaseConnections'
+TSAN_TESTS='^Front(Sqlite\.|/(SlowPipelines|LongDrains)\.)|SafetySqlite\.(IdleAndSlow|Pipelined|ExpectContinue|ConnectionCap)|TwoProcesses|Durability|Checkpoints|Concurrent|BusyPasswordHashing|LostDatabaseConnections'
 
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1
