@@ -22,7 +22,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <mutex>
 #include <netinet/in.h>
+#include <set>
 #include <spawn.h>
 #include <stdexcept>
 #include <sys/socket.h>
@@ -34,6 +36,28 @@ namespace talvern::testing {
 
 namespace {
 std::atomic<int> counter{0};
+
+// The children started and not yet seen to end: a run that aborts on a
+// sanitizer report kills them first, so that no server outlives its test.
+std::mutex childrenMutex;
+std::set<pid_t> liveChildren;
+
+void noteChild(pid_t pid, bool live) {
+    std::lock_guard lock(childrenMutex);
+    if (live)
+        liveChildren.insert(pid);
+    else
+        liveChildren.erase(pid);
+}
+
+[[noreturn]] void abortWithChildren() {
+    {
+        std::lock_guard lock(childrenMutex);
+        for (pid_t pid : liveChildren)
+            ::kill(pid, SIGKILL);
+    }
+    std::abort();
+}
 
 QSqlDatabase openDatabase(const club::DatabaseAddress& a, const QString& name) {
     QSqlDatabase db =
@@ -121,6 +145,7 @@ ChildProcess::ChildProcess(const QString& program, const QStringList& arguments,
     if (posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ) == 0) {
         pid_ = pid;
         running_ = true;
+        noteChild(pid, true);
     }
     posix_spawn_file_actions_destroy(&files);
 }
@@ -143,6 +168,8 @@ bool ChildProcess::running() {
     } else if (ended < 0 && errno != EINTR) {
         running_ = false; // not ours to wait for any more
     }
+    if (!running_)
+        noteChild(pid_t(pid_), false);
     return running_;
 }
 
@@ -173,7 +200,7 @@ ClubProcess::~ClubProcess() {
     // answering: such a report fails the run that caused it.
     if (const QString report = sanitizerReport(); !report.isEmpty()) {
         std::fprintf(stderr, "talvern-club reported:\n%s\n", qPrintable(report));
-        std::abort();
+        abortWithChildren();
     }
     if (QSqlDatabase::contains(connection_)) {
         QSqlDatabase::database(connection_).close();
