@@ -21,6 +21,11 @@ SERVER_TESTS=(test_club_front test_club_safety test_club_limits test_club test_c
 # Test names (ctest -R) of the concurrency tests (not the front's tests of
 # single requests, such as its download ranges).
 TSAN_TESTS='^Front(Sqlite\.|/(SlowPipelines|LongDrains)\.)|SafetySqlite\.(IdleAndSlow|Pipelined|ExpectContinue|ConnectionCap)|TwoProcesses|Durability|Checkpoints|Concurrent|BusyPasswordHashing|LostDatabaseConnections'
+# Of those, the floods that time a bystander's replies run alone after the
+# others: a server slowed down by the checker and sharing two cores with
+# another such server falls behind on them for want of CPU time, which says
+# nothing about races.
+TSAN_ALONE='^Front/SlowPipelines\.'
 
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1
@@ -31,7 +36,7 @@ export TSAN_OPTIONS="second_deadlock_stack=1:suppressions=$PWD/scripts/tsan.supp
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 
-run() { # kind sanitizers [ctest -R pattern]
+run() { # kind sanitizers [ctest -R pattern [pattern of those run alone]]
     local dir="$BASE-$1"
     echo "== $1: $2"
     cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALVERN_SANITIZE="$2" \
@@ -41,7 +46,11 @@ run() { # kind sanitizers [ctest -R pattern]
     start_test_services "$dir"
     local status=0
     ctest --test-dir "$dir" --output-on-failure --parallel "$(nproc)" --timeout 600 \
-        -L club_server ${3:+-R "$3"} || status=$?
+        -L club_server ${3:+-R "$3"} ${4:+-E "$4"} || status=$?
+    if [ -n "${4:-}" ]; then
+        ctest --test-dir "$dir" --output-on-failure --timeout 600 -L club_server -R "$4" ||
+            status=$?
+    fi
     stop_test_services
     return $status
 }
@@ -50,7 +59,7 @@ status=0
 for kind in "${KINDS[@]}"; do
     case "$kind" in
     asan) run asan address,undefined || status=1 ;;
-    tsan) run tsan thread "$TSAN_TESTS" || status=1 ;;
+    tsan) run tsan thread "$TSAN_TESTS" "$TSAN_ALONE" || status=1 ;;
     *) echo "unknown: $kind (asan or tsan)" >&2; exit 2 ;;
     esac
 done

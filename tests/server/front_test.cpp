@@ -223,6 +223,9 @@ class SlowPipelines : public ::testing::TestWithParam<PipelineCase> {};
 // Many connections pipeline GETs and never read; they are dropped when their
 // reply does not drain in time and connect again. The server lives, and a
 // bystander's every reply is its own and comes within the game's time limit.
+// The attackers come from an address of their own: connections they closed
+// are counted against it until the server has noticed, so at times new ones
+// from there are refused, which a player elsewhere must never see.
 TEST_P(SlowPipelines, NeitherCrashNorCrossReplies) {
     const PipelineCase& p = GetParam();
     ClubProcess club(Db::Sqlite, FastHashes + "[server]\nthreads=16\nread_timeout_seconds=1\n"
@@ -238,7 +241,7 @@ TEST_P(SlowPipelines, NeitherCrashNorCrossReplies) {
     for (int i = 0; i < p.connections; ++i) {
         attackers.emplace_back([&] {
             while (Clock::now() < end) {
-                Connection c(club.port());
+                Connection c(club.port(), "127.0.0.2");
                 ++connected;
                 const auto again = std::min(end, Clock::now() + 1500ms);
                 qsizetype at = 0; // into the burst, sent over and over
