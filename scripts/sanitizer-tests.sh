@@ -29,9 +29,15 @@ TSAN_ALONE='^Front/SlowPipelines\.'
 
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1
-# Reports about code the checker cannot see (see the file); an absolute path,
-# as the servers run in the tests' folders.
-export TSAN_OPTIONS="second_deadlock_stack=1:suppressions=$PWD/scripts/tsan.supp"
+# Qt, the HTTP library and the database clients are not built with the
+# checker: it keeps their locks and waits as synchronisation but does not check
+# the memory their calls into the C library touch. Qt hands a contended lock's
+# state between threads by atomics of its own, which the checker cannot see:
+# without this, taking over such a state reads as a race with the thread that
+# allocated it. Further reports about code the checker cannot see are
+# suppressed by name (see the file); an absolute path, as the servers run in
+# the tests' folders.
+export TSAN_OPTIONS="second_deadlock_stack=1:ignore_noninstrumented_modules=1:suppressions=$PWD/scripts/tsan.supp"
 
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)

@@ -8,14 +8,15 @@
 #include "core/clubpaths.h"
 #include "core/cp1251.h"
 
-#include <QDateTime>
 #include <QFile>
 
 #include <httplib.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <string_view>
 #include <sys/socket.h>
 
@@ -131,19 +132,35 @@ struct LogState {
 };
 thread_local LogState logState;
 
+// Now in UTC, as 2026-12-18T04:01:25.123Z. Formatted by the C library: Qt's
+// date formatting takes its calendar registry's lock, and every worker writes
+// a line per request.
+std::array<char, 32> logTime() {
+    using namespace std::chrono;
+    const auto now = system_clock::now();
+    const std::time_t seconds = system_clock::to_time_t(now);
+    const auto millis = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
+    std::tm utc{};
+    gmtime_r(&seconds, &utc);
+    std::array<char, 32> text{};
+    const size_t n = std::strftime(text.data(), text.size(), "%Y-%m-%dT%H:%M:%S", &utc);
+    std::snprintf(text.data() + n, text.size() - n, ".%03dZ", int(millis));
+    return text;
+}
+
 void logLine(const httplib::Request& req, const httplib::Response& res, Metrics& metrics) {
     const double ms =
         std::chrono::duration<double, std::milli>(Clock::now() - logState.start).count();
     const double databaseMs = takeDatabaseSeconds() * 1000;
     metrics.record(logState.kind, res.status, ms, databaseMs);
-    const QByteArray time = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toUtf8();
+    const auto time = logTime();
     // The path only: a query string could carry what a client should not send.
     // A file sent after the head is not in the body: its length is in the head.
     const size_t size =
         res.body.empty() && res.has_header("Content-Length")
             ? size_t(std::strtoull(res.get_header_value("Content-Length").c_str(), nullptr, 10))
             : res.body.size();
-    std::fprintf(stderr, "%s %s %s %s %s %d %zu %.1fms db %.1fms\n", time.constData(),
+    std::fprintf(stderr, "%s %s %s %s %s %d %zu %.1fms db %.1fms\n", time.data(),
                  req.remote_addr.c_str(), req.method.c_str(), req.path.c_str(), logState.kind,
                  res.status, size, ms, databaseMs);
 }

@@ -11,11 +11,14 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QImage>
+#include <QRegularExpression>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <thread>
 
 using namespace talvern;
@@ -821,6 +824,15 @@ TEST_P(Club, LogHasOneLinePerRequestAndNoSecrets) {
     EXPECT_TRUE(log.contains("read-member 200"));
     EXPECT_EQ(log.count(" POST /club/account "), 2);
     EXPECT_FALSE(log.contains("Hush1234"));
+    // Each line starts with the time in UTC, to the millisecond.
+    const QRegularExpression line("^(\\S+) 127\\.0\\.0\\.1 POST /club/account create-member 200 ",
+                                  QRegularExpression::MultilineOption);
+    const auto match = line.match(log);
+    ASSERT_TRUE(match.hasMatch()) << log.toStdString();
+    const QDateTime at = QDateTime::fromString(match.captured(1), Qt::ISODateWithMs);
+    EXPECT_EQ(at.timeSpec(), Qt::UTC) << match.captured(1).toStdString();
+    EXPECT_EQ(match.captured(1).size(), 24) << match.captured(1).toStdString();
+    EXPECT_LT(std::abs(at.msecsTo(QDateTime::currentDateTimeUtc())), 60'000);
 }
 
 // PostgreSQL drops every connection of the club (as a restart does): a
